@@ -1,0 +1,147 @@
+#include "Json.h"
+
+namespace json {
+
+Json parse(const QString& text)
+{
+    return parse(text.toUtf8());
+}
+
+Json parse(const QByteArray& bytes)
+{
+    try {
+        return Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::exception& e) {
+        throw JsonParseError(e.what());
+    }
+}
+
+QString dump(const Json& value)
+{
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+const Json* find(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+void requireObject(const Json& value, const char* what)
+{
+    if (!value.is_object())
+        throw JsonParseError(QStringLiteral("`%1` is not an object").arg(QLatin1String(what)));
+}
+
+namespace {
+[[noreturn]] void wrongType(const char* key, const char* expected)
+{
+    throw JsonParseError(QStringLiteral("`%1` is not a %2").arg(QLatin1String(key), QLatin1String(expected)));
+}
+} // namespace
+
+std::optional<QString> readOptionalString(const Json& object, const char* key)
+{
+    const Json* value = find(object, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        wrongType(key, "string");
+    return QString::fromStdString(value->get_ref<const std::string&>());
+}
+
+QString readString(const Json& object, const char* key, const QString& fallback)
+{
+    return readOptionalString(object, key).value_or(fallback);
+}
+
+std::optional<bool> readOptionalBool(const Json& object, const char* key)
+{
+    const Json* value = find(object, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_boolean())
+        wrongType(key, "bool");
+    return value->get<bool>();
+}
+
+bool readBool(const Json& object, const char* key, bool fallback)
+{
+    return readOptionalBool(object, key).value_or(fallback);
+}
+
+qint64 readTruncatedInt(const Json& object, const char* key, qint64 fallback)
+{
+    const Json* value = find(object, key);
+    if (!value)
+        return fallback;
+    if (value->is_number_integer())
+        return value->get<qint64>();
+    if (value->is_number_float())
+        return static_cast<qint64>(value->get<double>()); // truncates toward zero
+    wrongType(key, "number");
+}
+
+double readDouble(const Json& object, const char* key, double fallback)
+{
+    const Json* value = find(object, key);
+    if (!value)
+        return fallback;
+    if (!value->is_number())
+        wrongType(key, "number");
+    return value->get<double>();
+}
+
+QStringList readStringList(const Json& object, const char* key)
+{
+    QStringList result;
+    const Json* list = find(object, key);
+    if (!list)
+        return result;
+    if (!list->is_array())
+        wrongType(key, "list");
+    for (const Json& element : *list) {
+        if (!element.is_string())
+            wrongType(key, "list of strings");
+        result.append(QString::fromStdString(element.get_ref<const std::string&>()));
+    }
+    return result;
+}
+
+Json fromStringList(const QStringList& list)
+{
+    Json result = Json::array();
+    for (const QString& s : list)
+        result.push_back(s.toStdString());
+    return result;
+}
+
+} // namespace json
+
+std::optional<bool> asBool(const Json& value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get_ref<const std::string&>()).toLower();
+        if (text == u"true" || text == u"1" || text == u"yes" || text == u"on")
+            return true;
+        if (text == u"false" || text == u"0" || text == u"no" || text == u"off")
+            return false;
+        return std::nullopt;
+    }
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (number == 1)
+            return true;
+        if (number == 0)
+            return false;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,24 @@
+#include "ToolsEventBus.h"
+
+#include <algorithm>
+
+void EventBusSubscriberBase::unsubscribe()
+{
+    if (_bus)
+        _bus->unsubscribe(this);
+}
+
+void ToolsEventBus::post(const BusEvent& event)
+{
+    const std::type_index type = typeid(event);
+    const auto snapshot = _subscribers;
+    for (const auto& subscriber : snapshot) {
+        if (subscriber->eventType() == type)
+            subscriber->deliver(event);
+    }
+}
+
+void ToolsEventBus::unsubscribe(const EventBusSubscriberBase* subscriber)
+{
+    std::erase_if(_subscribers, [subscriber](const auto& s) { return s.get() == subscriber; });
+}
