@@ -1,6 +1,7 @@
 #include "ServiceDisplayScale.h"
 
 #include "Log.h"
+#include "NumberText.h"
 #include "ServiceRegistry.h"
 
 #include <cmath>
@@ -33,13 +34,14 @@ void ServiceDisplayScale::init(QSizeF logicalSize, double devicePixelRatio, bool
     }
     const double physicalW = logicalSize.width() * devicePixelRatio;
     const double physicalH = logicalSize.height() * devicePixelRatio;
-    logI(QStringLiteral("Display size h[%1] w[%2]").arg(physicalH).arg(physicalW));
+    logI(QStringLiteral("Display size h[%1] w[%2]").arg(realText(physicalH), realText(physicalW)));
     _defaultSize = defaultSizeFor({physicalW, physicalH}, devicePixelRatio);
-    logI(QStringLiteral("Default size Size(%1, %2)").arg(_defaultSize.width(), 0, 'f', 1).arg(_defaultSize.height(), 0, 'f', 1));
+    logI(QStringLiteral("Default size Size(%1, %2)").arg(realText(_defaultSize.width()), realText(_defaultSize.height())));
     _scaleWidth = physicalW / _defaultSize.width();
     _scaleHeight = physicalH / _defaultSize.height();
     _scaleFont = _scaleWidth < _scaleHeight ? _scaleWidth : _scaleHeight;
-    logI(QStringLiteral("ScaleFactor in app w[%1] h[%2] fs[%3]").arg(_scaleWidth).arg(_scaleHeight).arg(_scaleFont));
+    logI(QStringLiteral("ScaleFactor in app w[%1] h[%2] fs[%3]")
+             .arg(realText(_scaleWidth), realText(_scaleHeight), realText(_scaleFont)));
     emit scaleChanged();
     for (const auto& [id, listener] : std::as_const(_listeners))
         listener();

@@ -71,7 +71,8 @@ private:
 class EventBusSubscription {
 public:
     EventBusSubscription() = default;
-    EventBusSubscription(std::shared_ptr<EventBusSubscriberBase> subscriber)
+    template <class S>
+    EventBusSubscription(std::shared_ptr<S> subscriber)
         : _subscriber(std::move(subscriber))
     {
     }

@@ -12,11 +12,21 @@ struct NavigatorRoute {
     enum class Kind { Page, Dialog };
     enum class Transition { Fade, Slide };
 
-    QString component;     // QML component, e.g. "ScreenHome", "WidgetAlert"
+    NavigatorRoute(QString component, QVariantMap properties = {}, Kind kind = Kind::Page,
+                   Transition transition = Transition::Fade, bool barrierDismissible = false)
+        : component(std::move(component))
+        , properties(std::move(properties))
+        , kind(kind)
+        , transition(transition)
+        , barrierDismissible(barrierDismissible)
+    {
+    }
+
+    QString component;      // QML component, e.g. "ScreenHome", "WidgetAlert"
     QVariantMap properties; // initial properties of the view
-    Kind kind = Kind::Page;
-    Transition transition = Transition::Fade;
-    bool barrierDismissible = false; // a tap on the barrier closes a dialog without result
+    Kind kind;
+    Transition transition;
+    bool barrierDismissible; // a tap on the barrier closes a dialog without result
 };
 
 // The route stack of the application. C++ pushes routes and awaits their pop result; the root view

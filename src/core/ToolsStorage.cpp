@@ -53,12 +53,20 @@ QCoro::Task<> ToolsStorage::init()
     QDir().mkpath(QFileInfo(_path).absolutePath());
     _settings = std::make_unique<QSettings>(_path, QSettings::IniFormat);
     if (_settings->status() == QSettings::FormatError) {
-        // A damaged file must not stop the start: keep a copy for inspection and begin empty.
+        // A damaged file must not stop the start: keep what could still be read, set the rest aside.
+        QVariantMap readable;
+        for (const QString& key : _settings->allKeys())
+            readable.insert(key, _settings->value(key));
+        _settings.reset();
         const QString damaged = _path + QStringLiteral(".damaged");
         QFile::remove(damaged);
         QFile::rename(_path, damaged);
-        logE(QStringLiteral("Settings file is damaged, starting empty; kept as path[%1]").arg(damaged));
+        logE(QStringLiteral("Settings file is damaged, kept keys[%1], original moved to path[%2]")
+                 .arg(readable.keys().join(QLatin1Char(',')), damaged));
         _settings = std::make_unique<QSettings>(_path, QSettings::IniFormat);
+        for (auto it = readable.cbegin(); it != readable.cend(); ++it)
+            _settings->setValue(it.key(), it.value());
+        _settings->sync();
     }
     co_await _credentials->init(*_settings);
 }
