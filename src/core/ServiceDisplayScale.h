@@ -23,6 +23,11 @@ public:
     // Computes the factors for a window of the given logical size. A window that is not shown yet
     // (mounted false) only logs an error and changes nothing.
     void init(QSizeF logicalSize, double devicePixelRatio, bool mounted = true);
+    // The root view calls this whenever its window changes size.
+    Q_INVOKABLE void initFromWindow(double width, double height, double devicePixelRatio, bool mounted)
+    {
+        init({width, height}, devicePixelRatio, mounted);
+    }
 
     double scaleW(double value) const { return value * _scaleWidth; }
     double scaleH(double value) const { return value * _scaleHeight; }

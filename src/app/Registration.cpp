@@ -1,0 +1,50 @@
+#include "Registration.h"
+
+#include "Config.h"
+#include "Logger.h"
+#include "ServiceDisplayScale.h"
+#include "ServiceRegistry.h"
+#include "StderrOutput.h"
+#include "ToolsDevice.h"
+#include "ToolsEventBus.h"
+#include "ToolsFlushbar.h"
+#include "ToolsNavigator.h"
+#include "ToolsProgressIndicator.h"
+#include "ToolsStorage.h"
+#include "UtilsTimer.h"
+
+namespace {
+template <class T>
+void lazy()
+{
+    ServiceRegistry::instance().registerLazySingleton<T>([] { return std::make_shared<T>(); });
+}
+} // namespace
+
+QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLogOutput)
+{
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    lazy<ToolsStorage>();
+    lazy<ToolsFlushbar>();
+    lazy<ToolsNavigator>();
+    lazy<ToolsDevice>();
+    lazy<ToolsEventBus>();
+    registry.registerLazySingleton<ToolsProgressIndicator>(
+        [] { return std::make_shared<ToolsProgressIndicator>(&service<ToolsNavigator>()); });
+    registry.registerFactoryParam<UtilsTimer, std::chrono::milliseconds, UtilsTimer::Callback>(
+        [](std::chrono::milliseconds period, UtilsTimer::Callback callback) {
+            auto timer = std::make_unique<UtilsTimer>(period, std::move(callback));
+            timer->start();
+            return timer;
+        });
+    if (service<Config>().deployment().logToStderr)
+        additionalListLogOutput.prepend(std::make_shared<StderrOutput>());
+    LoggerRegistry::registerLogger(false, std::move(additionalListLogOutput));
+    co_return;
+}
+
+QCoro::Task<> setupDI()
+{
+    co_await setupSupportDI({});
+    lazy<ServiceDisplayScale>();
+}

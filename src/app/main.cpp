@@ -1,0 +1,36 @@
+#include "App.h"
+#include "GuardedApplication.h"
+#include "ServiceRegistry.h"
+#include "UnhandledErrors.h"
+
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
+
+int main(int argc, char** argv)
+{
+    GuardedApplication application(argc, argv);
+    application.setOrganizationName(QStringLiteral("GuestScreen"));
+    application.setApplicationName(QStringLiteral("guest-screen"));
+
+    // Qt has taken its own options (-platform and the like); what remains is the pairing payload.
+    QStringList args = application.arguments();
+    args.removeFirst();
+
+    bool started = false;
+    auto startTask = [&]() -> QCoro::Task<> {
+        try {
+            co_await App::start(std::make_shared<ConfigProduct>(), args);
+            started = true;
+        } catch (...) {
+            reportUnhandledException(std::current_exception());
+            QCoreApplication::exit(1);
+        }
+    };
+    runDetached(startTask());
+
+    const int code = application.exec();
+    ServiceRegistry::instance().reset();
+    return started ? code : 1;
+}

@@ -1,0 +1,10 @@
+#include "StderrOutput.h"
+
+#include <cstdio>
+
+void StderrOutput::output(const OutputEvent& event)
+{
+    const QByteArray line = event.text().toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fputc('\n', stderr);
+}

@@ -1,0 +1,27 @@
+#include "QmlServices.h"
+
+#include "ServiceDisplayScale.h"
+#include "ServiceRegistry.h"
+#include "ToolsFlushbar.h"
+#include "ToolsNavigator.h"
+#include "ToolsProgressIndicator.h"
+
+#include <QQmlEngine>
+
+namespace {
+constexpr auto uri = "GuestScreen.Services";
+
+template <class T>
+void expose(const char* name)
+{
+    qmlRegisterSingletonInstance<T>(uri, 1, 0, name, &service<T>());
+}
+} // namespace
+
+void registerQmlServices()
+{
+    expose<ToolsNavigator>("Navigator");
+    expose<ToolsFlushbar>("Flushbar");
+    expose<ToolsProgressIndicator>("ProgressIndicator");
+    expose<ServiceDisplayScale>("DisplayScale");
+}

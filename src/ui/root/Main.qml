@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Window
+import GuestScreen.Services
+
+// The root view: pages and dialog routes of the navigator, the progress layer above them and the
+// toast layer above everything. The scale factors follow every change of the window size.
+Window {
+    id: root
+
+    // Set by the application: full screen in production, a fixed size for demos and snapshots.
+    property bool fullScreen: true
+
+    visible: true
+    color: "#000000"
+    title: qsTr("Guest screen")
+    visibility: fullScreen ? Window.FullScreen : Window.Windowed
+
+    width: Screen.width
+    height: Screen.height
+
+    // Width and height usually change together: recompute once for both.
+    function updateScale() {
+        DisplayScale.initFromWindow(width, height, Screen.devicePixelRatio, visible && width > 0 && height > 0)
+    }
+    onWidthChanged: Qt.callLater(updateScale)
+    onHeightChanged: Qt.callLater(updateScale)
+    Component.onCompleted: {
+        updateScale()
+        Navigator.hasContext = true
+    }
+
+    RouteLayer {
+        anchors.fill: parent
+    }
+
+    ProgressLayer {
+        anchors.fill: parent
+    }
+
+    ToastLayer {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+}
