@@ -59,7 +59,8 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
     service<ToolsDevice>().setStatusBarDark();
     co_await AppSupport::init();
     // The file output follows the stored debug switch from the first lines on.
-    LoggerRegistry::updateLogger(service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
+    LoggerRegistry::updateLogger(
+        service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
     installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile);
     service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault"));
 }
@@ -85,8 +86,9 @@ void App::instanceApp()
     service<ToolsNavigator>().push({QStringLiteral("ScreenHome")});
     engine->load(QUrl(QString::fromLatin1(rootViewUrl)));
 
-    auto* window = engine->rootObjects().isEmpty() ? nullptr
-                                                   : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    auto* window = engine->rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
     if (!window) {
         logE(QStringLiteral("Root view could not be created"));
         return;

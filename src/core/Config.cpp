@@ -57,7 +57,8 @@ DeploymentSettings DeploymentSettings::load(const QString& path)
     s.logToStderr = text(ini, "log/stderr").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     s.tlsExtraCaFile = text(ini, "tls/extra_ca_file");
 
-    for (const QString& secret : {s.authPassword, s.configServiceSecret, s.lokiPassword, s.crashDsn, s.figmaToken})
+    for (const QString& secret :
+        {s.authPassword, s.configServiceSecret, s.lokiPassword, s.crashDsn, s.figmaToken})
         SecretMask::add(secret);
     // The public key inside the crash address is what grants access; mask it on its own too.
     SecretMask::add(QUrl(s.crashDsn).userName());
@@ -69,7 +70,4 @@ ConfigProduct::ConfigProduct(const QString& deploymentPath)
 {
 }
 
-ConfigProduct::ConfigProduct(DeploymentSettings settings)
-    : _deployment(std::move(settings))
-{
-}
+ConfigProduct::ConfigProduct(DeploymentSettings settings) : _deployment(std::move(settings)) { }

@@ -14,8 +14,8 @@ CrashReporter* registeredReporter()
 }
 } // namespace
 
-void reportException(const QString& type, const QString& message, const QString& stackTrace,
-                     const QVariantMap& extra)
+void reportException(
+    const QString& type, const QString& message, const QString& stackTrace, const QVariantMap& extra)
 {
     try {
         if (CrashReporter* reporter = registeredReporter())

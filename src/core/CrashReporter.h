@@ -15,16 +15,19 @@ public:
 
     // An error with the stack trace where it was caught (empty when none is known).
     virtual void captureException(const QString& type, const QString& message, const QString& stackTrace = {},
-                                  const QVariantMap& extra = {}) = 0;
+        const QVariantMap& extra = {})
+        = 0;
     // A message event (for example a failed request with its details).
-    virtual void captureEvent(const QString& message, Level level = Level::Info, const QVariantMap& extra = {}) = 0;
+    virtual void captureEvent(
+        const QString& message, Level level = Level::Info, const QVariantMap& extra = {})
+        = 0;
 };
 
 // Captures into the registered reporter, if any; a failure to report never reaches the caller.
 void reportException(const QString& type, const QString& message, const QString& stackTrace = {},
-                     const QVariantMap& extra = {});
+    const QVariantMap& extra = {});
 void reportEvent(const QString& message, CrashReporter::Level level = CrashReporter::Level::Info,
-                 const QVariantMap& extra = {});
+    const QVariantMap& extra = {});
 
 // The current stack trace as text (best effort; empty where the platform gives none).
 QString currentStackTrace();

@@ -18,10 +18,7 @@ namespace {
 
 class KeychainBackend final : public CredentialBackend {
 public:
-    explicit KeychainBackend(QString service)
-        : _service(std::move(service))
-    {
-    }
+    explicit KeychainBackend(QString service) : _service(std::move(service)) { }
     QString name() const override { return QStringLiteral("keychain"); }
 
     QCoro::Task<ReadResult> read(QString key) override
@@ -54,7 +51,8 @@ public:
         job->setKey(key);
         job->start();
         const auto finished = co_await qCoro(job, &QKeychain::Job::finished, 5s);
-        co_return finished && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
+        co_return finished
+            && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
     }
 
 private:
@@ -63,10 +61,7 @@ private:
 
 class FileBackend final : public CredentialBackend {
 public:
-    explicit FileBackend(QString path)
-        : _path(std::move(path))
-    {
-    }
+    explicit FileBackend(QString path) : _path(std::move(path)) { }
     QString name() const override { return QStringLiteral("file ") + _path; }
 
     QCoro::Task<ReadResult> read(QString key) override
@@ -129,10 +124,8 @@ std::unique_ptr<CredentialBackend> makeFileCredentialBackend(QString path)
 }
 
 CredentialStore::CredentialStore(QStringList keys, std::unique_ptr<CredentialBackend> preferred,
-                                 std::unique_ptr<CredentialBackend> fallback)
-    : _keys(std::move(keys))
-    , _preferred(std::move(preferred))
-    , _fallback(std::move(fallback))
+    std::unique_ptr<CredentialBackend> fallback)
+    : _keys(std::move(keys)), _preferred(std::move(preferred)), _fallback(std::move(fallback))
 {
 }
 
@@ -147,7 +140,8 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
     for (const QString& key : std::as_const(_keys)) {
         CredentialBackend::ReadResult result = co_await _active->read(key);
         if (!result.backendWorks && _active != _fallback.get()) {
-            logW(QStringLiteral("Protected credential storage unavailable, using backend[%1]").arg(_fallback->name()));
+            logW(QStringLiteral("Protected credential storage unavailable, using backend[%1]")
+                     .arg(_fallback->name()));
             _active = _fallback.get();
             result = co_await _active->read(key);
         }
@@ -214,7 +208,8 @@ QCoro::Task<> CredentialStore::drain()
     CredentialBackend* backend = _active ? _active : _preferred.get();
     while (*alive && !_pending.isEmpty()) {
         const Operation op = _pending.takeFirst();
-        const bool ok = op.value ? co_await backend->write(op.key, *op.value) : co_await backend->remove(op.key);
+        const bool ok
+            = op.value ? co_await backend->write(op.key, *op.value) : co_await backend->remove(op.key);
         if (!*alive)
             co_return;
         if (!ok)

@@ -35,7 +35,7 @@ std::unique_ptr<CredentialBackend> makeFileCredentialBackend(QString path);
 class CredentialStore {
 public:
     CredentialStore(QStringList keys, std::unique_ptr<CredentialBackend> preferred,
-                    std::unique_ptr<CredentialBackend> fallback);
+        std::unique_ptr<CredentialBackend> fallback);
     ~CredentialStore();
 
     // Loads every key; moves values still found in the plain settings file into the protected store.

@@ -11,10 +11,7 @@ const QSizeF wideReference{1024, 768};
 const QSizeF squareReference{768, 768};
 } // namespace
 
-ServiceDisplayScale::ServiceDisplayScale(QObject* parent)
-    : QObject(parent)
-{
-}
+ServiceDisplayScale::ServiceDisplayScale(QObject* parent) : QObject(parent) { }
 
 QSizeF ServiceDisplayScale::defaultSizeFor(QSizeF size, double ratio)
 {
@@ -36,7 +33,8 @@ void ServiceDisplayScale::init(QSizeF logicalSize, double devicePixelRatio, bool
     const double physicalH = logicalSize.height() * devicePixelRatio;
     logI(QStringLiteral("Display size h[%1] w[%2]").arg(realText(physicalH), realText(physicalW)));
     _defaultSize = defaultSizeFor({physicalW, physicalH}, devicePixelRatio);
-    logI(QStringLiteral("Default size Size(%1, %2)").arg(realText(_defaultSize.width()), realText(_defaultSize.height())));
+    logI(QStringLiteral("Default size Size(%1, %2)")
+             .arg(realText(_defaultSize.width()), realText(_defaultSize.height())));
     _scaleWidth = physicalW / _defaultSize.width();
     _scaleHeight = physicalH / _defaultSize.height();
     _scaleFont = _scaleWidth < _scaleHeight ? _scaleWidth : _scaleHeight;

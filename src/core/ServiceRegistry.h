@@ -26,19 +26,22 @@ public:
     template <class T>
     void registerLazySingleton(std::function<std::shared_ptr<T>()> factory)
     {
-        replace(typeid(T)).lazy = [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); };
+        replace(typeid(T)).lazy
+            = [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); };
     }
 
     template <class T>
     void registerFactory(std::function<std::unique_ptr<T>()> factory)
     {
-        replace(typeid(T)).factory = std::make_shared<std::function<std::unique_ptr<T>()>>(std::move(factory));
+        replace(typeid(T)).factory
+            = std::make_shared<std::function<std::unique_ptr<T>()>>(std::move(factory));
     }
 
     template <class T, class A, class B>
     void registerFactoryParam(std::function<std::unique_ptr<T>(A, B)> factory)
     {
-        replace(typeid(T)).factory = std::make_shared<std::function<std::unique_ptr<T>(A, B)>>(std::move(factory));
+        replace(typeid(T)).factory
+            = std::make_shared<std::function<std::unique_ptr<T>(A, B)>>(std::move(factory));
     }
 
     // The instance or lazy singleton registered for T; throws when T is not registered that way.

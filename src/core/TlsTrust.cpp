@@ -23,6 +23,8 @@ int installExtraCaCertificates(const QString& pemPath)
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(configuration);
-    logI(QStringLiteral("Extra CA certificates trusted count[%1] path[%2]").arg(certificates.size()).arg(pemPath));
+    logI(QStringLiteral("Extra CA certificates trusted count[%1] path[%2]")
+             .arg(certificates.size())
+             .arg(pemPath));
     return static_cast<int>(certificates.size());
 }

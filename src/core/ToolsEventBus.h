@@ -15,11 +15,7 @@ class ToolsEventBus;
 
 class EventBusSubscriberBase {
 public:
-    EventBusSubscriberBase(std::type_index type, ToolsEventBus* bus)
-        : _type(type)
-        , _bus(bus)
-    {
-    }
+    EventBusSubscriberBase(std::type_index type, ToolsEventBus* bus) : _type(type), _bus(bus) { }
     virtual ~EventBusSubscriberBase() = default;
 
     std::type_index eventType() const { return _type; }
@@ -35,8 +31,7 @@ template <class T>
 class EventBusSubscriber : public EventBusSubscriberBase {
 public:
     EventBusSubscriber(ToolsEventBus* bus, std::function<void(const T&)> callback)
-        : EventBusSubscriberBase(typeid(T), bus)
-        , _callback(std::move(callback))
+        : EventBusSubscriberBase(typeid(T), bus), _callback(std::move(callback))
     {
     }
     void deliver(const BusEvent& event) override { _callback(static_cast<const T&>(event)); }
@@ -72,8 +67,7 @@ class EventBusSubscription {
 public:
     EventBusSubscription() = default;
     template <class S>
-    EventBusSubscription(std::shared_ptr<S> subscriber)
-        : _subscriber(std::move(subscriber))
+    EventBusSubscription(std::shared_ptr<S> subscriber) : _subscriber(std::move(subscriber))
     {
     }
     EventBusSubscription(EventBusSubscription&&) = default;

@@ -1,7 +1,6 @@
 #include "ToolsFlushbar.h"
 
-ToolsFlushbar::ToolsFlushbar(std::chrono::milliseconds displayTime, QObject* parent)
-    : QObject(parent)
+ToolsFlushbar::ToolsFlushbar(std::chrono::milliseconds displayTime, QObject* parent) : QObject(parent)
 {
     _timer.setSingleShot(true);
     _timer.setInterval(displayTime);

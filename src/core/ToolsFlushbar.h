@@ -17,7 +17,8 @@ public:
     // The start sequence replaces the message colour with the application's own.
     static inline QColor messageColor{60, 182, 112};
 
-    explicit ToolsFlushbar(std::chrono::milliseconds displayTime = std::chrono::seconds(7), QObject* parent = nullptr);
+    explicit ToolsFlushbar(
+        std::chrono::milliseconds displayTime = std::chrono::seconds(7), QObject* parent = nullptr);
 
     void showError(const QString& text) { show(text, errorColor); }
     void showMessage(const QString& text) { show(text, messageColor); }

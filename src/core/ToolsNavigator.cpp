@@ -1,9 +1,6 @@
 #include "ToolsNavigator.h"
 
-ToolsNavigator::ToolsNavigator(QObject* parent)
-    : QAbstractListModel(parent)
-{
-}
+ToolsNavigator::ToolsNavigator(QObject* parent) : QAbstractListModel(parent) { }
 
 ToolsNavigator::~ToolsNavigator()
 {
@@ -44,8 +41,8 @@ QVariant ToolsNavigator::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> ToolsNavigator::roleNames() const
 {
-    return {{IdRole, "routeId"},         {ComponentRole, "component"},     {PropertiesRole, "properties"},
-            {IsDialogRole, "isDialog"}, {TransitionRole, "transition"}, {DismissibleRole, "barrierDismissible"}};
+    return {{IdRole, "routeId"}, {ComponentRole, "component"}, {PropertiesRole, "properties"},
+        {IsDialogRole, "isDialog"}, {TransitionRole, "transition"}, {DismissibleRole, "barrierDismissible"}};
 }
 
 QFuture<QVariant> ToolsNavigator::push(NavigatorRoute route)

@@ -13,7 +13,7 @@ struct NavigatorRoute {
     enum class Transition { Fade, Slide };
 
     NavigatorRoute(QString component, QVariantMap properties = {}, Kind kind = Kind::Page,
-                   Transition transition = Transition::Fade, bool barrierDismissible = false)
+        Transition transition = Transition::Fade, bool barrierDismissible = false)
         : component(std::move(component))
         , properties(std::move(properties))
         , kind(kind)
@@ -22,7 +22,7 @@ struct NavigatorRoute {
     {
     }
 
-    QString component;      // QML component, e.g. "ScreenHome", "WidgetAlert"
+    QString component; // QML component, e.g. "ScreenHome", "WidgetAlert"
     QVariantMap properties; // initial properties of the view
     Kind kind;
     Transition transition;
@@ -38,7 +38,14 @@ class ToolsNavigator : public QAbstractListModel {
     Q_PROPERTY(bool hasContext READ hasContext WRITE setHasContext NOTIFY hasContextChanged)
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, ComponentRole, PropertiesRole, IsDialogRole, TransitionRole, DismissibleRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        ComponentRole,
+        PropertiesRole,
+        IsDialogRole,
+        TransitionRole,
+        DismissibleRole
+    };
 
     explicit ToolsNavigator(QObject* parent = nullptr);
     ~ToolsNavigator() override;

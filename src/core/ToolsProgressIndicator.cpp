@@ -5,11 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
-ToolsProgressIndicator::ToolsProgressIndicator(ToolsNavigator* navigator, std::chrono::milliseconds hideDelay,
-                                               QObject* parent)
-    : QObject(parent)
-    , _navigator(navigator)
-    , _hideDelay(hideDelay)
+ToolsProgressIndicator::ToolsProgressIndicator(
+    ToolsNavigator* navigator, std::chrono::milliseconds hideDelay, QObject* parent)
+    : QObject(parent), _navigator(navigator), _hideDelay(hideDelay)
 {
 }
 

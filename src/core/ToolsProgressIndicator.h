@@ -23,8 +23,7 @@ public:
     };
 
     explicit ToolsProgressIndicator(ToolsNavigator* navigator,
-                                    std::chrono::milliseconds hideDelay = std::chrono::milliseconds(100),
-                                    QObject* parent = nullptr);
+        std::chrono::milliseconds hideDelay = std::chrono::milliseconds(100), QObject* parent = nullptr);
 
     int show(bool isCancelable = true, std::function<void()> onCancel = {});
     void hide(int key);

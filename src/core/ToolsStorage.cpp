@@ -12,24 +12,23 @@ const QString tag = QStringLiteral("ToolsStorage");
 
 QString defaultSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/GuestScreen/guest-screen.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/GuestScreen/guest-screen.ini");
 }
 
 std::unique_ptr<CredentialStore> defaultCredentialStore(const QString& settingsPath)
 {
     const QString fallbackPath = QFileInfo(settingsPath).absolutePath() + QStringLiteral("/credentials.json");
     return std::make_unique<CredentialStore>(ToolsStorage::credentialKeys(),
-                                             makeKeychainCredentialBackend(QStringLiteral("guest-screen")),
-                                             makeFileCredentialBackend(fallbackPath));
+        makeKeychainCredentialBackend(QStringLiteral("guest-screen")),
+        makeFileCredentialBackend(fallbackPath));
 }
 } // namespace
 
 const QStringList& ToolsStorage::credentialKeys()
 {
     static const QStringList keys{QStringLiteral("ServiceAuth.keyStorageAuthData"),
-                                  QStringLiteral("ServiceTerminals.keyStorage"),
-                                  QStringLiteral("ServiceOrvaneAdapter.keyDebugSecret")};
+        QStringLiteral("ServiceTerminals.keyStorage"), QStringLiteral("ServiceOrvaneAdapter.keyDebugSecret")};
     return keys;
 }
 
@@ -104,8 +103,8 @@ QString ToolsStorage::getString(const QString& key)
 std::optional<QString> ToolsStorage::getStringNullable(const QString& key)
 {
     const std::optional<QString> value = read(key);
-    TaggedLogger::info(tag, QStringLiteral("getString[%1][%2]").arg(key, value ? shown(key, *value)
-                                                                              : QStringLiteral("null")));
+    TaggedLogger::info(tag,
+        QStringLiteral("getString[%1][%2]").arg(key, value ? shown(key, *value) : QStringLiteral("null")));
     return value;
 }
 
@@ -125,15 +124,17 @@ bool ToolsStorage::getBool(const QString& key, bool withLogs)
     if (const std::optional<QString> value = read(key))
         flag = value->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     if (withLogs)
-        TaggedLogger::info(tag, QStringLiteral("getString[%1][%2]").arg(key, flag ? QStringLiteral("true")
-                                                                                  : QStringLiteral("false")));
+        TaggedLogger::info(tag,
+            QStringLiteral("getString[%1][%2]")
+                .arg(key, flag ? QStringLiteral("true") : QStringLiteral("false")));
     return flag;
 }
 
 void ToolsStorage::putBool(const QString& key, bool value)
 {
-    TaggedLogger::info(tag, QStringLiteral("putString[%1][%2]").arg(key, value ? QStringLiteral("true")
-                                                                              : QStringLiteral("false")));
+    TaggedLogger::info(tag,
+        QStringLiteral("putString[%1][%2]")
+            .arg(key, value ? QStringLiteral("true") : QStringLiteral("false")));
     settings().setValue(key, value);
 }
 

@@ -1,8 +1,7 @@
 #include "UtilsTimer.h"
 
 UtilsTimer::UtilsTimer(std::chrono::milliseconds period, Callback callback)
-    : _period(period)
-    , _callback(std::move(callback))
+    : _period(period), _callback(std::move(callback))
 {
     QObject::connect(&_timer, &QTimer::timeout, [this] { _callback(*this); });
 }

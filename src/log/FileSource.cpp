@@ -7,11 +7,7 @@
 
 #include <cstdio>
 
-FileSource::FileSource(QString path)
-    : _path(std::move(path))
-    , _appendFile(_path)
-{
-}
+FileSource::FileSource(QString path) : _path(std::move(path)), _appendFile(_path) { }
 
 bool FileSource::isExist() const
 {

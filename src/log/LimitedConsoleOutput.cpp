@@ -1,8 +1,7 @@
 #include "LimitedConsoleOutput.h"
 
 LimitedConsoleOutput::LimitedConsoleOutput(int maxEvents, double trimFactor)
-    : _maxEvents(maxEvents)
-    , _keepAfterTrim(maxEvents - static_cast<int>(maxEvents * trimFactor))
+    : _maxEvents(maxEvents), _keepAfterTrim(maxEvents - static_cast<int>(maxEvents * trimFactor))
 {
 }
 

@@ -15,8 +15,8 @@ LimitedFileOutput::LimitedFileOutput(QString directory, int maxRows, double trim
 
 QString LimitedFileOutput::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
-           QLatin1String(fileName);
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+        + QLatin1String(fileName);
 }
 
 bool LimitedFileOutput::waitForFileIfNeed()
@@ -25,10 +25,12 @@ bool LimitedFileOutput::waitForFileIfNeed()
         return true;
     if (_openFailed)
         return false;
-    const QString directory =
-        _directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : _directory;
+    const QString directory = _directory.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        : _directory;
     if (directory.isEmpty() || !QDir().mkpath(directory)) {
-        std::fprintf(stdout, "Error while wait for file cannot create directory[%s]\n", qPrintable(directory));
+        std::fprintf(
+            stdout, "Error while wait for file cannot create directory[%s]\n", qPrintable(directory));
         _openFailed = true;
         return false;
     }

@@ -13,8 +13,8 @@ public:
     static constexpr auto fileName = "app_logs.txt";
 
     // An empty directory means the application data directory.
-    explicit LimitedFileOutput(QString directory = {}, int maxRows = 500, double trimFactor = 0.2,
-                               int maxEntryLength = 5000);
+    explicit LimitedFileOutput(
+        QString directory = {}, int maxRows = 500, double trimFactor = 0.2, int maxEntryLength = 5000);
 
     void output(const OutputEvent& event) override;
 

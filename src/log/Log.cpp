@@ -43,19 +43,21 @@ QString callerName(std::string_view fullSignature)
 }
 
 void logdetail::write(LogLevel level, const QString& text, const std::source_location& where,
-                      const std::optional<QString>& error)
+    const std::optional<QString>& error)
 {
-    const QString message = QLatin1Char('[') + callerName(where.function_name()) + QStringLiteral("] ") +
-                            LoggerTools::modifyLogMessage(text);
+    const QString message = QLatin1Char('[') + callerName(where.function_name()) + QStringLiteral("] ")
+        + LoggerTools::modifyLogMessage(text);
     LoggerRegistry::logger().log(level, message, error);
 }
 
 void TaggedLogger::info(const QString& tag, const QString& text)
 {
-    LoggerRegistry::logger().log(LogLevel::Info, tag + QLatin1Char(' ') + LoggerTools::modifyLogMessage(text));
+    LoggerRegistry::logger().log(
+        LogLevel::Info, tag + QLatin1Char(' ') + LoggerTools::modifyLogMessage(text));
 }
 
 void TaggedLogger::error(const QString& tag, const QString& text)
 {
-    LoggerRegistry::logger().log(LogLevel::Error, tag + QLatin1Char(' ') + LoggerTools::modifyLogMessage(text));
+    LoggerRegistry::logger().log(
+        LogLevel::Error, tag + QLatin1Char(' ') + LoggerTools::modifyLogMessage(text));
 }

@@ -6,10 +6,7 @@
 
 #include <QTimer>
 
-Logger::Logger(QList<std::shared_ptr<LogOutput>> outputs)
-    : _outputs(std::move(outputs))
-{
-}
+Logger::Logger(QList<std::shared_ptr<LogOutput>> outputs) : _outputs(std::move(outputs)) { }
 
 void Logger::log(LogLevel level, const QString& message, const std::optional<QString>& error)
 {
@@ -65,7 +62,8 @@ void replay(QStringList texts)
 }
 } // namespace
 
-void LoggerRegistry::registerLogger(bool saveToFile, QList<std::shared_ptr<LogOutput>> additionalListLogOutput)
+void LoggerRegistry::registerLogger(
+    bool saveToFile, QList<std::shared_ptr<LogOutput>> additionalListLogOutput)
 {
     Registration& r = current();
     r.console = std::make_shared<LimitedConsoleOutput>();

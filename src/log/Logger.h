@@ -24,7 +24,8 @@ private:
 // when updateLogger switches the file output.
 class LoggerRegistry {
 public:
-    static void registerLogger(bool saveToFile, QList<std::shared_ptr<LogOutput>> additionalListLogOutput = {});
+    static void registerLogger(
+        bool saveToFile, QList<std::shared_ptr<LogOutput>> additionalListLogOutput = {});
     // Re-creates the logger when the file output must be switched; the buffered history is replayed
     // into the new buffer (and file), one line every 10 ms.
     static void updateLogger(bool saveToFile);

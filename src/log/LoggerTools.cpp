@@ -10,7 +10,8 @@ QString LoggerTools::modifyLogMessage(const QString& text)
 {
     for (const QString& entry : hideLogsWithThisText()) {
         if (text.contains(entry, Qt::CaseInsensitive))
-            return QStringLiteral("HIDED BY LoggerTools.collapseLogsWithThisText key[") + entry + QLatin1Char(']');
+            return QStringLiteral("HIDED BY LoggerTools.collapseLogsWithThisText key[") + entry
+                + QLatin1Char(']');
     }
     return text;
 }

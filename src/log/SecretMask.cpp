@@ -14,7 +14,8 @@ void SecretMask::add(const QString& secret)
         return;
     // Longer secrets first, so a secret that contains another is masked whole.
     auto& list = registered();
-    auto at = std::find_if(list.begin(), list.end(), [&](const QString& s) { return s.size() < secret.size(); });
+    auto at
+        = std::find_if(list.begin(), list.end(), [&](const QString& s) { return s.size() < secret.size(); });
     list.insert(at, secret);
 }
 

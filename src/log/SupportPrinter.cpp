@@ -41,15 +41,16 @@ QString SupportPrinter::formatTime(std::chrono::system_clock::time_point time)
     char head[32];
     std::strftime(head, sizeof head, "%Y-%m-%d %H:%M:%S", &local);
     // Sub-millisecond digits are only printed when there are any.
-    const QString fraction = micros % 1000 == 0 ? QString::number(micros / 1000).rightJustified(3, QLatin1Char('0'))
-                                                : QString::number(micros).rightJustified(6, QLatin1Char('0'));
+    const QString fraction = micros % 1000 == 0
+        ? QString::number(micros / 1000).rightJustified(3, QLatin1Char('0'))
+        : QString::number(micros).rightJustified(6, QLatin1Char('0'));
     return QString::fromLatin1(head) + QLatin1Char('.') + fraction;
 }
 
 QString SupportPrinter::formatLine(const LogEvent& event)
 {
-    QString line = formatTime(event.time) + QLatin1Char(' ') + logLevelLabel(event.level) + QLatin1Char(' ') +
-                   event.message;
+    QString line = formatTime(event.time) + QLatin1Char(' ') + logLevelLabel(event.level) + QLatin1Char(' ')
+        + event.message;
     if (event.error)
         line += QStringLiteral("  ERROR: ") + *event.error;
     return line;

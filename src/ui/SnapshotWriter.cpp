@@ -9,11 +9,8 @@
 #include <QQuickWindow>
 
 SnapshotWriter::SnapshotWriter(QQuickWindow* window, QString directory, ToolsNavigator* navigator,
-                               ToolsEventBus* bus, std::chrono::milliseconds settleTime)
-    : QObject(window)
-    , _window(window)
-    , _directory(std::move(directory))
-    , _navigator(navigator)
+    ToolsEventBus* bus, std::chrono::milliseconds settleTime)
+    : QObject(window), _window(window), _directory(std::move(directory)), _navigator(navigator)
 {
     QDir().mkpath(_directory);
     _settle.setSingleShot(true);
@@ -27,7 +24,8 @@ SnapshotWriter::SnapshotWriter(QQuickWindow* window, QString directory, ToolsNav
     scheduleSnapshot();
 }
 
-SnapshotWriter* SnapshotWriter::fromEnvironment(QQuickWindow* window, ToolsNavigator* navigator, ToolsEventBus* bus)
+SnapshotWriter* SnapshotWriter::fromEnvironment(
+    QQuickWindow* window, ToolsNavigator* navigator, ToolsEventBus* bus)
 {
     const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
     if (directory.isEmpty() || !window)

@@ -17,10 +17,11 @@ class SnapshotWriter : public QObject {
 
 public:
     SnapshotWriter(QQuickWindow* window, QString directory, ToolsNavigator* navigator, ToolsEventBus* bus,
-                   std::chrono::milliseconds settleTime = std::chrono::milliseconds(700));
+        std::chrono::milliseconds settleTime = std::chrono::milliseconds(700));
 
     // Creates a writer when GUEST_SCREEN_SNAPSHOT_DIR is set; otherwise returns nullptr.
-    static SnapshotWriter* fromEnvironment(QQuickWindow* window, ToolsNavigator* navigator, ToolsEventBus* bus);
+    static SnapshotWriter* fromEnvironment(
+        QQuickWindow* window, ToolsNavigator* navigator, ToolsEventBus* bus);
 
     void scheduleSnapshot();
     // Grabs and saves now; returns the file written, empty on failure.

@@ -16,14 +16,14 @@
 namespace testsupport {
 
 struct LoopStats {
-    int turns = 0;          // 10 ms ticks that ran while waiting
+    int turns = 0; // 10 ms ticks that ran while waiting
     qint64 elapsedMs = 0;
 };
 
 // Waits for the task; throws std::runtime_error when the deadline passes first.
 template <class T>
 T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(20),
-            LoopStats* stats = nullptr)
+    LoopStats* stats = nullptr)
 {
     QEventLoop loop;
     std::optional<T> result;
@@ -58,7 +58,7 @@ T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chron
 }
 
 inline void awaitTask(QCoro::Task<> task, std::chrono::milliseconds deadline = std::chrono::seconds(20),
-                      LoopStats* stats = nullptr)
+    LoopStats* stats = nullptr)
 {
     auto wrapped = [](QCoro::Task<> inner) -> QCoro::Task<bool> {
         co_await std::move(inner);

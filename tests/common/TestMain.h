@@ -27,16 +27,16 @@ inline void isolateUserDirectories()
 }
 } // namespace testsupport
 
-#define GS_TEST_MAIN_WITH(AppType, TestObject)                                                                  \
-    int main(int argc, char** argv)                                                                            \
-    {                                                                                                          \
-        testsupport::isolateUserDirectories();                                                                 \
-        AppType app(argc, argv);                                                                               \
-        app.setOrganizationName(QStringLiteral("GuestScreen"));                                                \
-        app.setApplicationName(QStringLiteral("guest-screen"));                                                \
-        TestObject tc;                                                                                         \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                                  \
+#define GS_TEST_MAIN_WITH(AppType, TestObject)                                                               \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        testsupport::isolateUserDirectories();                                                               \
+        AppType app(argc, argv);                                                                             \
+        app.setOrganizationName(QStringLiteral("GuestScreen"));                                              \
+        app.setApplicationName(QStringLiteral("guest-screen"));                                              \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
 
 // Core-only tests.

@@ -72,15 +72,15 @@ private slots:
 
     void dialogRouteIsDrawnAndItsResultReachesTheCaller()
     {
-        QFuture<QVariant> result = service<ToolsNavigator>().push(
-            {QStringLiteral("WidgetAlert"), {{"text", "Нет связи"}, {"isError", true}}, NavigatorRoute::Kind::Dialog});
+        QFuture<QVariant> result = service<ToolsNavigator>().push({QStringLiteral("WidgetAlert"),
+            {{"text", "Нет связи"}, {"isError", true}}, NavigatorRoute::Kind::Dialog});
         QTRY_COMPARE(itemsOf("WidgetAlert").size(), 1);
         QQuickItem* alert = itemsOf("WidgetAlert").first();
         QCOMPARE(alert->property("text").toString(), QStringLiteral("Нет связи"));
         QVERIFY(alert->property("isError").toBool());
 
-        QMetaObject::invokeMethod(&service<ToolsNavigator>(), "popRoute", Q_ARG(int, alert->property("routeId").toInt()),
-                                  Q_ARG(QVariant, QVariant(true)));
+        QMetaObject::invokeMethod(&service<ToolsNavigator>(), "popRoute",
+            Q_ARG(int, alert->property("routeId").toInt()), Q_ARG(QVariant, QVariant(true)));
         QTRY_VERIFY(result.isFinished());
         QCOMPARE(result.result(), QVariant(true));
         QTRY_COMPARE(itemsOf("WidgetAlert").size(), 0);

@@ -21,11 +21,7 @@ struct Counter {
     static inline int constructed = 0;
     static inline QStringList destroyed;
     QString name;
-    explicit Counter(QString n = {})
-        : name(std::move(n))
-    {
-        ++constructed;
-    }
+    explicit Counter(QString n = {}) : name(std::move(n)) { ++constructed; }
     ~Counter() { destroyed << name; }
 };
 struct Other {
@@ -131,15 +127,16 @@ private slots:
         navigator.pop(); // the home route is never popped
         QCOMPARE(navigator.depth(), 1);
 
-        QFuture<QVariant> alert = navigator.push({QStringLiteral("WidgetAlert"), {}, NavigatorRoute::Kind::Dialog});
-        QFuture<QVariant> above = navigator.push({QStringLiteral("DialogConnect"), {}, NavigatorRoute::Kind::Dialog});
+        QFuture<QVariant> alert
+            = navigator.push({QStringLiteral("WidgetAlert"), {}, NavigatorRoute::Kind::Dialog});
+        QFuture<QVariant> above
+            = navigator.push({QStringLiteral("DialogConnect"), {}, NavigatorRoute::Kind::Dialog});
         QCOMPARE(navigator.topComponent(), QStringLiteral("DialogConnect"));
         const int alertId = navigator.data(navigator.index(1), ToolsNavigator::IdRole).toInt();
         navigator.popRoute(alertId, QStringLiteral("retry"));
-        QCOMPARE(testsupport::awaitTask([](QFuture<QVariant> f) -> QCoro::Task<QVariant> {
-                     co_return co_await f;
-                 }(alert)),
-                 QVariant(QStringLiteral("retry")));
+        QCOMPARE(testsupport::awaitTask(
+                     [](QFuture<QVariant> f) -> QCoro::Task<QVariant> { co_return co_await f; }(alert)),
+            QVariant(QStringLiteral("retry")));
         navigator.clearBackStack();
         QCOMPARE(navigator.depth(), 1);
         QVERIFY(above.isFinished());
@@ -217,7 +214,8 @@ private slots:
         QCOMPARE(s.defaultPin, QStringLiteral("2580"));
         QVERIFY(s.logToStderr);
         QVERIFY(s.terminalsBaseUrl.isEmpty());
-        QCOMPARE(SecretMask::apply("pw Pa,ss;w\"rd! key publickey123"), QStringLiteral("pw ******** key ********"));
+        QCOMPARE(SecretMask::apply("pw Pa,ss;w\"rd! key publickey123"),
+            QStringLiteral("pw ******** key ********"));
 
         const ConfigProduct missing(dir.path() + "/absent.ini");
         QVERIFY(missing.deployment().authPassword.isEmpty());

@@ -17,14 +17,16 @@ private slots:
         QTest::newRow("reference 4:3") << QSizeF(1024, 768) << 1.0 << true << 1.0 << 1.0 << 1.0;
         QTest::newRow("full HD") << QSizeF(1920, 1080) << 1.0 << true << 1.875 << 1.40625 << 1.40625;
         QTest::newRow("1280x800") << QSizeF(1280, 800) << 1.0 << true << 1.25 << 800.0 / 768 << 800.0 / 768;
-        QTest::newRow("square 800") << QSizeF(800, 800) << 1.0 << false << 800.0 / 768 << 800.0 / 768 << 800.0 / 768;
-        QTest::newRow("exactly 7:6 is wide") << QSizeF(700, 600) << 1.0 << true << 700.0 / 1024 << 600.0 / 768
-                                             << 700.0 / 1024;
-        QTest::newRow("just under 7:6 is square") << QSizeF(699, 600) << 1.0 << false << 699.0 / 768
-                                                  << 600.0 / 768 << 600.0 / 768;
-        QTest::newRow("portrait is square") << QSizeF(768, 1024) << 1.0 << false << 1.0 << 1024.0 / 768 << 1.0;
-        QTest::newRow("pixel ratio 2 changes nothing") << QSizeF(1920, 1080) << 2.0 << true << 1.875 << 1.40625
-                                                       << 1.40625;
+        QTest::newRow("square 800") << QSizeF(800, 800) << 1.0 << false << 800.0 / 768 << 800.0 / 768
+                                    << 800.0 / 768;
+        QTest::newRow("exactly 7:6 is wide")
+            << QSizeF(700, 600) << 1.0 << true << 700.0 / 1024 << 600.0 / 768 << 700.0 / 1024;
+        QTest::newRow("just under 7:6 is square")
+            << QSizeF(699, 600) << 1.0 << false << 699.0 / 768 << 600.0 / 768 << 600.0 / 768;
+        QTest::newRow("portrait is square")
+            << QSizeF(768, 1024) << 1.0 << false << 1.0 << 1024.0 / 768 << 1.0;
+        QTest::newRow("pixel ratio 2 changes nothing")
+            << QSizeF(1920, 1080) << 2.0 << true << 1.875 << 1.40625 << 1.40625;
     }
     void factors()
     {
@@ -75,7 +77,8 @@ private slots:
             lines << e.origin.message;
         QVERIFY(lines.contains("[ServiceDisplayScale.init] Display size h[800.0] w[1280.0]"));
         QVERIFY(lines.contains("[ServiceDisplayScale.init] Default size Size(1024.0, 768.0)"));
-        QVERIFY(lines.contains("[ServiceDisplayScale.init] ScaleFactor in app w[1.25] h[1.0416666666666667] fs[1.0416666666666667]"));
+        QVERIFY(lines.contains("[ServiceDisplayScale.init] ScaleFactor in app w[1.25] h[1.0416666666666667] "
+                               "fs[1.0416666666666667]"));
     }
 };
 

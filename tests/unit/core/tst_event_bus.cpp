@@ -3,8 +3,8 @@
 #include "ToolsEventBus.h"
 
 namespace {
-struct BaseEvent : BusEvent {};
-struct DerivedEvent : BaseEvent {};
+struct BaseEvent : BusEvent { };
+struct DerivedEvent : BaseEvent { };
 } // namespace
 
 class TestEventBus : public QObject {
@@ -50,7 +50,8 @@ private slots:
             second->unsubscribe(); // removed during the post: still receives this event
             bus.subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) { calls << "late"; });
         });
-        second = bus.subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) { calls << "second"; });
+        second = bus.subscribe<EventAppContextChanged>(
+            [&](const EventAppContextChanged&) { calls << "second"; });
 
         bus.post(EventAppContextChanged{});
         QCOMPARE(calls, (QStringList{"first", "second"}));
@@ -65,7 +66,8 @@ private slots:
     {
         ToolsEventBus bus;
         bool laterCalled = false;
-        auto s1 = bus.subscribe<EventFigmaUpdate>([](const EventFigmaUpdate&) { throw std::runtime_error("x"); });
+        auto s1
+            = bus.subscribe<EventFigmaUpdate>([](const EventFigmaUpdate&) { throw std::runtime_error("x"); });
         auto s2 = bus.subscribe<EventFigmaUpdate>([&](const EventFigmaUpdate&) { laterCalled = true; });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, bus.post(EventFigmaUpdate{}));
         QVERIFY(!laterCalled);
@@ -76,8 +78,8 @@ private slots:
         ToolsEventBus bus;
         int calls = 0;
         {
-            EventBusSubscription scoped =
-                bus.subscribe<EventDesignUpdate>([&](const EventDesignUpdate&) { ++calls; });
+            EventBusSubscription scoped
+                = bus.subscribe<EventDesignUpdate>([&](const EventDesignUpdate&) { ++calls; });
             bus.post(EventDesignUpdate{});
         }
         bus.post(EventDesignUpdate{});

@@ -13,7 +13,8 @@ using testsupport::awaitTask;
 
 namespace {
 const QString authKey = QStringLiteral("ServiceAuth.keyStorageAuthData");
-const QString tokenJson = QStringLiteral(R"({"access_token":"eyJ-secret-access","refresh_token":"eyJ-secret-refresh"})");
+const QString tokenJson
+    = QStringLiteral(R"({"access_token":"eyJ-secret-access","refresh_token":"eyJ-secret-refresh"})");
 
 // A keychain that is not running: every read reports the backend as unusable.
 class AbsentKeychain final : public CredentialBackend {
@@ -52,9 +53,9 @@ class TestSettingsStore : public QObject {
     {
         if (!preferred)
             preferred = makeFileCredentialBackend(credentialPath());
-        auto store = std::make_unique<ToolsStorage>(
-            iniPath(), std::make_unique<CredentialStore>(ToolsStorage::credentialKeys(), std::move(preferred),
-                                                         makeFileCredentialBackend(credentialPath())));
+        auto store = std::make_unique<ToolsStorage>(iniPath(),
+            std::make_unique<CredentialStore>(ToolsStorage::credentialKeys(), std::move(preferred),
+                makeFileCredentialBackend(credentialPath())));
         awaitTask(store->init());
         return store;
     }
@@ -113,8 +114,9 @@ private slots:
         }
         QSettings plain(iniPath(), QSettings::IniFormat);
         QVERIFY(!plain.contains(authKey));
-        QVERIFY(QFile::permissions(credentialPath()) ==
-                (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+        QVERIFY(QFile::permissions(credentialPath())
+            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser));
 
         auto reopened = openStore();
         QCOMPARE(reopened->getString(authKey), tokenJson);

@@ -27,7 +27,10 @@ OutputEvent eventWithText(const QString& text)
 struct Sample {
     static QString name() { return callerName(std::source_location::current().function_name()); }
     template <class T>
-    static QString templated(T) { return callerName(std::source_location::current().function_name()); }
+    static QString templated(T)
+    {
+        return callerName(std::source_location::current().function_name());
+    }
     QString fromLambda()
     {
         return [] { return callerName(std::source_location::current().function_name()); }();
@@ -95,15 +98,24 @@ private slots:
     {
         QTest::addColumn<QString>("signature");
         QTest::addColumn<QString>("caller");
-        QTest::newRow("method") << "void ServiceAuth::setAuthData(const AuthData&)" << "ServiceAuth.setAuthData";
-        QTest::newRow("coroutine") << "QCoro::Task<void> ServiceAuth::init()" << "ServiceAuth.init";
-        QTest::newRow("namespace") << "void ns::inner::Foo::bar(int)" << "Foo.bar";
-        QTest::newRow("lambda") << "ServiceAuth::init()::<lambda()>" << "ServiceAuth.init";
-        QTest::newRow("template with") << "void ToolsEventBus::post(const E&) [with E = X]" << "ToolsEventBus.post";
-        QTest::newRow("class template") << "void Request<T>::send() [with T = int]" << "Request.send";
-        QTest::newRow("free function") << "int main(int, char**)" << "main";
-        QTest::newRow("gcc anonymous namespace") << "void (anonymous namespace)::helper()" << "helper";
-        QTest::newRow("no parenthesis") << "weird" << "";
+        QTest::newRow("method") << "void ServiceAuth::setAuthData(const AuthData&)"
+                                << "ServiceAuth.setAuthData";
+        QTest::newRow("coroutine") << "QCoro::Task<void> ServiceAuth::init()"
+                                   << "ServiceAuth.init";
+        QTest::newRow("namespace") << "void ns::inner::Foo::bar(int)"
+                                   << "Foo.bar";
+        QTest::newRow("lambda") << "ServiceAuth::init()::<lambda()>"
+                                << "ServiceAuth.init";
+        QTest::newRow("template with") << "void ToolsEventBus::post(const E&) [with E = X]"
+                                       << "ToolsEventBus.post";
+        QTest::newRow("class template") << "void Request<T>::send() [with T = int]"
+                                        << "Request.send";
+        QTest::newRow("free function") << "int main(int, char**)"
+                                       << "main";
+        QTest::newRow("gcc anonymous namespace") << "void (anonymous namespace)::helper()"
+                                                 << "helper";
+        QTest::newRow("no parenthesis") << "weird"
+                                        << "";
     }
     void callerNames()
     {
@@ -128,8 +140,10 @@ private slots:
         TaggedLogger::info(QStringLiteral("ToolsStorage"), QStringLiteral("getString[k][v]"));
         const auto events = LoggerRegistry::consoleOutput()->getCash();
         QCOMPARE(events.size(), 3);
-        QCOMPARE(events.at(0).origin.message, QStringLiteral("[TestLogging.loggingFunctionsPrefixCaller] hello"));
-        QVERIFY(events.at(1).text().endsWith("[E] [TestLogging.loggingFunctionsPrefixCaller] failed  ERROR: why"));
+        QCOMPARE(
+            events.at(0).origin.message, QStringLiteral("[TestLogging.loggingFunctionsPrefixCaller] hello"));
+        QVERIFY(events.at(1).text().endsWith(
+            "[E] [TestLogging.loggingFunctionsPrefixCaller] failed  ERROR: why"));
         QCOMPARE(events.at(2).origin.message, QStringLiteral("ToolsStorage getString[k][v]"));
     }
 
@@ -219,8 +233,8 @@ private slots:
         LoggerTools::hideLogsWithThisText() << QStringLiteral("Secret-Topic");
         logI(QStringLiteral("about the SECRET-topic here"));
         logI(QStringLiteral("ordinary"));
-        const QString expected =
-            QStringLiteral("HIDED BY LoggerTools.collapseLogsWithThisText key[Secret-Topic]");
+        const QString expected
+            = QStringLiteral("HIDED BY LoggerTools.collapseLogsWithThisText key[Secret-Topic]");
         QVERIFY(capture->lines.at(0).endsWith(expected));
         QVERIFY(LoggerRegistry::consoleOutput()->getCash().at(0).text().endsWith(expected));
         QVERIFY(capture->lines.at(1).endsWith("ordinary"));
@@ -234,7 +248,7 @@ private slots:
         SecretMask::add(QStringLiteral("short")); // too short to mask safely
         SecretMask::add(QStringLiteral("p@ss;word-123-and-more")); // contains the first: masked whole
         logE(QStringLiteral("password=p@ss;word-123 token=p@ss;word-123-and-more short"),
-             QStringLiteral("echo p@ss;word-123"));
+            QStringLiteral("echo p@ss;word-123"));
         const QString line = capture->lines.first();
         QVERIFY2(!line.contains("p@ss"), qPrintable(line));
         QVERIFY(line.contains("password=******** token=******** short"));
@@ -261,7 +275,7 @@ private slots:
         const QString replayed = FileSource(path).readLines().first();
         // The replayed line carries a second timestamp and label in front of the original one.
         QVERIFY2(replayed.count(QStringLiteral("[I]")) == 2 && replayed.endsWith("before the switch"),
-                 qPrintable(replayed));
+            qPrintable(replayed));
 
         LoggerRegistry::updateLogger(false);
         QVERIFY(!LoggerRegistry::isFileOutputRegistered());
