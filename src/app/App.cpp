@@ -2,11 +2,13 @@
 
 #include "AppSupport.h"
 #include "CrashReporter.h"
+#include "CrashReporting.h"
 #include "Log.h"
 #include "Logger.h"
 #include "QmlServices.h"
 #include "Registration.h"
 #include "ServiceRegistry.h"
+#include "ServiceAppContext.h"
 #include "SnapshotWriter.h"
 #include "TlsTrust.h"
 #include "ToolsDevice.h"
@@ -46,6 +48,8 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
 {
     Q_UNUSED(args)
     co_await init(std::move(config));
+    // The crash-reporting client comes last, after the error handlers, and then shows the UI.
+    initCrashReporting(service<Config>());
     instanceApp();
 }
 
@@ -63,6 +67,7 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
         service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
     installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile);
     service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault"));
+    service<ServiceAppContext>();
 }
 
 void App::instanceApp()

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Logger.h"
+#include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
 #include "StderrOutput.h"
@@ -46,5 +47,6 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
 QCoro::Task<> setupDI()
 {
     co_await setupSupportDI({});
+    lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
 }

@@ -24,9 +24,9 @@ public:
 class Decimal {
 public:
     enum class Rounding {
-        TowardZero,       // 1.239 -> 1.23, -1.239 -> -1.23
-        Floor,            // toward minus infinity: -12.3 -> -13
-        Ceiling,          // toward plus infinity: 12.3 -> 13
+        TowardZero, // 1.239 -> 1.23, -1.239 -> -1.23
+        Floor, // toward minus infinity: -12.3 -> -13
+        Ceiling, // toward plus infinity: 12.3 -> 13
         HalfAwayFromZero, // 0.125 -> 0.13, -0.125 -> -0.13
     };
 
@@ -36,8 +36,7 @@ public:
 
     Decimal() = default;
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Decimal(T value) // NOLINT(google-explicit-constructor): integers are decimals
+    requires(!std::same_as<T, bool>) Decimal(T value) // implicit: every integer is a decimal
         : _mantissa(value)
     {
     }
@@ -46,8 +45,10 @@ public:
     // ("12", "-0.05", "+3.", ".5", "1e+20", "1.5E-3"). No blanks, no group separators.
     static std::optional<Decimal> tryParse(std::string_view text);
     static std::optional<Decimal> tryParse(const QString& text);
+    static std::optional<Decimal> tryParse(const char* text) { return tryParse(std::string_view(text)); }
     static Decimal parse(std::string_view text); // throws DecimalParseError
     static Decimal parse(const QString& text);
+    static Decimal parse(const char* text) { return parse(std::string_view(text)); }
 
     // Shortest exact text, never in exponent form: "12.5", "0", "100", "-0.05".
     QString toString() const;

@@ -1,5 +1,10 @@
 #include "Json.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace json {
 
 Json parse(const QString& text)
@@ -38,6 +43,22 @@ void requireObject(const Json& value, const char* what)
 }
 
 namespace {
+constexpr auto maxInt = static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
+
+// Drops the fraction toward zero; numbers beyond the range of qint64 saturate (a plain cast would be
+// undefined behaviour for them).
+qint64 truncateToInt(double number)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isnan(number))
+        return 0;
+    if (number >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (number <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(number);
+}
+
 [[noreturn]] void wrongType(const char* key, const char* expected)
 {
     throw JsonParseError(QStringLiteral("`%1` is not a %2").arg(QLatin1String(key), QLatin1String(expected)));
@@ -79,10 +100,12 @@ qint64 readTruncatedInt(const Json& object, const char* key, qint64 fallback)
     const Json* value = find(object, key);
     if (!value)
         return fallback;
+    if (value->is_number_unsigned())
+        return static_cast<qint64>(std::min<std::uint64_t>(value->get<std::uint64_t>(), maxInt));
     if (value->is_number_integer())
         return value->get<qint64>();
     if (value->is_number_float())
-        return static_cast<qint64>(value->get<double>()); // truncates toward zero
+        return truncateToInt(value->get<double>());
     wrongType(key, "number");
 }
 

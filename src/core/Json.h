@@ -41,7 +41,7 @@ QString readString(const Json& object, const char* key, const QString& fallback 
 std::optional<QString> readOptionalString(const Json& object, const char* key);
 bool readBool(const Json& object, const char* key, bool fallback = false);
 std::optional<bool> readOptionalBool(const Json& object, const char* key);
-// Any JSON number, fraction dropped toward zero.
+// Any JSON number, fraction dropped toward zero; numbers beyond the range of qint64 saturate.
 qint64 readTruncatedInt(const Json& object, const char* key, qint64 fallback = 0);
 double readDouble(const Json& object, const char* key, double fallback = 0);
 QStringList readStringList(const Json& object, const char* key);
@@ -80,6 +80,16 @@ T readObject(const Json& object, const char* key)
 }
 
 Json fromStringList(const QStringList& list);
+
+// A JSON array of the records' toJson().
+template <class T>
+Json toJsonList(const QList<T>& list)
+{
+    Json result = Json::array();
+    for (const T& element : list)
+        result.push_back(element.toJson());
+    return result;
+}
 
 } // namespace json
 

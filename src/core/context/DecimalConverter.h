@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Decimal.h"
+#include "Json.h"
+
+// JSON form of money amounts. Reading: null or missing is 0, a JSON integer is taken exactly, any other
+// value (a real number, a text such as "125.50") is read from its text form as an exact decimal; a
+// text that is not a number throws JsonParseError. Writing: a JSON string of the shortest exact text.
+class DecimalConverter {
+public:
+    static Decimal fromJson(const Json& value, const char* key = "value");
+    static Json toJson(const Decimal& value);
+
+    // The field `key` of an object; 0 when missing or null.
+    static Decimal read(const Json& object, const char* key);
+};

@@ -1,0 +1,40 @@
+#include "Loyalty.h"
+
+Loyalty Loyalty::fromJson(const Json& object)
+{
+    json::requireObject(object, "Loyalty");
+    return Loyalty{
+        .recommendations = json::readObjectList<Recommendation>(object, "recommendations"),
+        .promotions = json::readObjectList<Promotion>(object, "promotions"),
+        .anonymousGreetingText = json::readString(object, "anonymousGreetingText"),
+        .anonymousLoyaltyText = json::readString(object, "anonymousLoyaltyText"),
+        .anonymousQrData = json::readString(object, "anonymousQrData"),
+        .clientGreetingMessage = json::readString(object, "clientGreetingMessage"),
+        .clientPointsTotal = json::readTruncatedInt(object, "clientPointsTotal"),
+        .clientPointsAvailable = json::readTruncatedInt(object, "clientPointsAvailable"),
+        .orderPointsSpent = json::readDouble(object, "orderPointsSpent"),
+        .orderPointsEarned = json::readTruncatedInt(object, "orderPointsEarned"),
+        .promotionsApplied = json::readTruncatedInt(object, "promotionsApplied"),
+        .bonusEarnEnabled = json::readBool(object, "bonusEarnEnabled"),
+        .loyaltyEnabled = json::readBool(object, "loyaltyEnabled"),
+    };
+}
+
+Json Loyalty::toJson() const
+{
+    Json result = Json::object();
+    result["recommendations"] = json::toJsonList(recommendations);
+    result["promotions"] = json::toJsonList(promotions);
+    result["anonymousGreetingText"] = anonymousGreetingText.toStdString();
+    result["anonymousLoyaltyText"] = anonymousLoyaltyText.toStdString();
+    result["anonymousQrData"] = anonymousQrData.toStdString();
+    result["clientGreetingMessage"] = clientGreetingMessage.toStdString();
+    result["clientPointsTotal"] = clientPointsTotal;
+    result["clientPointsAvailable"] = clientPointsAvailable;
+    result["orderPointsSpent"] = orderPointsSpent;
+    result["orderPointsEarned"] = orderPointsEarned;
+    result["promotionsApplied"] = promotionsApplied;
+    result["bonusEarnEnabled"] = bonusEarnEnabled;
+    result["loyaltyEnabled"] = loyaltyEnabled;
+    return result;
+}

@@ -1,0 +1,40 @@
+#include "ProductItem.h"
+
+#include "DecimalConverter.h"
+
+ProductItem ProductItem::fromJson(const Json& object)
+{
+    json::requireObject(object, "ProductItem");
+    return ProductItem{
+        .name = json::readString(object, "name"),
+        .quantity = DecimalConverter::read(object, "quantity"),
+        .price = DecimalConverter::read(object, "price"),
+        .cost = DecimalConverter::read(object, "cost"),
+        .modifiers = json::readObjectList<ModifierItem>(object, "modifiers"),
+    };
+}
+
+Json ProductItem::toJson() const
+{
+    Json result = Json::object();
+    result["name"] = name.toStdString();
+    result["quantity"] = DecimalConverter::toJson(quantity);
+    result["price"] = DecimalConverter::toJson(price);
+    result["cost"] = DecimalConverter::toJson(cost);
+    result["modifiers"] = json::toJsonList(modifiers);
+    return result;
+}
+
+Decimal ProductItem::getTotalPrice() const
+{
+    Decimal total = cost;
+    for (const ModifierItem& modifier : modifiers)
+        total += modifier.cost;
+    return total;
+}
+
+bool ProductItem::isEmpty() const
+{
+    return name.isEmpty() && modifiers.isEmpty() && (quantity.isZero() || quantity == Decimal(1))
+        && price.isZero();
+}

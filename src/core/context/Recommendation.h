@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Decimal.h"
+#include "Json.h"
+
+#include <QString>
+#include <QStringList>
+
+// A dish recommended to the guest.
+struct Recommendation {
+    QString name{};
+    QStringList tags{};
+    QString imageUrl{};
+    Decimal price{};
+    Decimal weight{};
+    QString weightType{}; // the unit of the weight
+
+    static Recommendation fromJson(const Json& object); // throws JsonParseError
+    Json toJson() const;
+
+    bool operator==(const Recommendation&) const = default;
+};

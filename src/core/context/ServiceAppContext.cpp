@@ -1,0 +1,47 @@
+#include "ServiceAppContext.h"
+
+#include "Events.h"
+#include "ServiceRegistry.h"
+
+void ServiceAppContext::setContext(AppContext context)
+{
+    _context = std::move(context);
+    service<ToolsEventBus>().post(EventAppContextChanged{});
+}
+
+void ServiceAppContext::clear()
+{
+    _context.reset();
+}
+
+bool ServiceAppContext::markImageBroken(const QString& url)
+{
+    if (_brokenImageUrls.contains(url))
+        return false;
+    _brokenImageUrls.append(url);
+    return true;
+}
+
+QStringList ServiceAppContext::getGreetingPromoImages() const
+{
+    QStringList images;
+    if (!_context)
+        return images;
+    for (const QString& url : _context->greetingPromoImages) {
+        if (!_brokenImageUrls.contains(url))
+            images.append(url);
+    }
+    return images;
+}
+
+QList<Promotion> ServiceAppContext::getPromotions() const
+{
+    QList<Promotion> promotions;
+    if (!_context || !_context->order)
+        return promotions;
+    for (const Promotion& promotion : _context->order->loyalty.promotions) {
+        if (!_brokenImageUrls.contains(promotion.imageUrl))
+            promotions.append(promotion);
+    }
+    return promotions;
+}

@@ -1,0 +1,104 @@
+#include "ServiceCrashReporter.h"
+
+#include "CrashEnvelope.h"
+#include "Log.h"
+#include "SecretMask.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+// A report that has not gone out by then is given up: reports must not pile up behind a dead link.
+constexpr int sendTimeoutMs = 15000;
+} // namespace
+
+ServiceCrashReporter::ServiceCrashReporter(Options options, QObject* parent)
+    : QObject(parent)
+    , _options(std::move(options))
+    , _meta{_options.release.isEmpty() ? QStringLiteral("guest-screen@" GUEST_SCREEN_VERSION)
+                                       : _options.release,
+          _options.environment}
+{
+    if (_options.dsn.isEmpty())
+        return;
+    SecretMask::add(_options.dsn);
+    _dsn = CrashDsn::parse(_options.dsn);
+    if (_dsn)
+        SecretMask::add(_dsn->publicKey);
+    else
+        logW(QStringLiteral("Crash report address is not valid: reports are only logged"));
+}
+
+QString ServiceCrashReporter::clientName()
+{
+    return QStringLiteral("guest-screen/" GUEST_SCREEN_VERSION);
+}
+
+void ServiceCrashReporter::captureException(
+    const QString& type, const QString& message, const QString& stackTrace, const QVariantMap& extra)
+{
+    if (QThread::currentThread() != thread()) { // the network and the log belong to the GUI thread
+        QMetaObject::invokeMethod(
+            this, [=, this] { captureException(type, message, stackTrace, extra); }, Qt::QueuedConnection);
+        return;
+    }
+    try {
+        const QString eventId = crashevent::newEventId();
+        deliver(eventId, crashevent::exception(eventId, type, message, stackTrace, extra, _meta),
+            QStringLiteral("level[error] type[%1] message[%2]").arg(type, message));
+    } catch (const std::exception& e) {
+        logW(QStringLiteral("Crash report failed error[%1]").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ServiceCrashReporter::captureEvent(const QString& message, Level level, const QVariantMap& extra)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [=, this] { captureEvent(message, level, extra); }, Qt::QueuedConnection);
+        return;
+    }
+    try {
+        const QString eventId = crashevent::newEventId();
+        const Json event = crashevent::message(eventId, message, level, extra, _meta);
+        deliver(eventId, event,
+            QStringLiteral("level[%1] message[%2]")
+                .arg(QString::fromStdString(event.at("level").get<std::string>()), message));
+    } catch (const std::exception& e) {
+        logW(QStringLiteral("Crash report failed error[%1]").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ServiceCrashReporter::deliver(const QString& eventId, const Json& event, const QString& summary)
+{
+    if (!_dsn) {
+        logI(QStringLiteral("Crash report not sent (no service address) eventId[%1] %2")
+                 .arg(eventId, summary));
+        return;
+    }
+    if (_options.sampleRate < 1.0 && QRandomGenerator::global()->generateDouble() >= _options.sampleRate)
+        return;
+
+    QNetworkRequest request(_dsn->envelopeUrl);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, clientName());
+    request.setRawHeader(QByteArrayLiteral("X-Sentry-Auth"), _dsn->authHeader(clientName()));
+    // A redirect would carry the key in the header to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(sendTimeoutMs);
+
+    QNetworkReply* reply = _network.post(request, crashenvelope::build(eventId, event));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, eventId] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+            if (_options.debug)
+                logD(QStringLiteral("Crash report delivered eventId[%1]").arg(eventId));
+            return;
+        }
+        logW(QStringLiteral("Crash report not delivered eventId[%1] host[%2] status[%3] error[%4]")
+                 .arg(eventId, reply->url().host(), QString::number(status), reply->errorString()));
+    });
+}
