@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BrokerAccount.h"
+#include "PosTerminalProfile.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+// Everything the simulator starts with: its command line, the files it names and the deployment's
+// credentials.
+struct SimSettings {
+    quint16 httpPort = 0;
+    std::optional<quint16> tlsPort;
+    QString tlsCertFile;
+    QString tlsKeyFile;
+    BrokerAccount broker;
+    std::optional<Json> buildConfig;
+    Json context;
+    PosTerminalProfile pos;
+    std::chrono::seconds tokenLifetime{300};
+    bool exitWithStdin = false;
+
+    // From the deployment file.
+    QString authPassword;
+    QString configServiceSecret;
+    QString lokiUser;
+    QString lokiPassword;
+    QString crashDsn;
+};
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the command line (arguments[0] is the program) and the files it names; throws SettingsError
+// with a message for the user when something is wrong.
+SimSettings readSimSettings(const QStringList& arguments);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+class TaskStore;
+
+// The POS terminal's plug-in as the display meets it through the terminals service: it answers every
+// subscription task with the current display context (or fails it, or leaves it in process, as the
+// admin API asks) and remembers who subscribed.
+class SimulatedPos : public QObject {
+    Q_OBJECT
+
+public:
+    struct Subscriber {
+        QString terminalId;
+        QString componentKey;
+        QString deviceName;
+        QDateTime subscribedAt;
+    };
+
+    SimulatedPos(TaskStore& tasks, Json defaultContext, QObject* parent = nullptr);
+
+    const Json& context() const { return _context; }
+    // Admin: the context later subscriptions receive (a JSON object).
+    void setContext(Json context);
+    // Admin: {"mode": "complete" | "fail" | "in_process", "delay_ms": N, "result": any}; missing keys
+    // keep their current values.
+    void configureSubscribe(const Json& settings);
+    // {"subscribe": {...}, "subscribers": [...]}
+    Json state() const;
+    const QList<Subscriber>& subscribers() const { return _subscribers; }
+    // Default context and answer mode, no subscribers, pending answers cancelled.
+    void reset();
+
+private:
+    enum class Mode { Complete, Fail, InProcess };
+    struct SubscribeSettings {
+        Mode mode = Mode::Complete;
+        int delayMs = 300;
+        Json failResult = Json{{"message", "Подписка отклонена терминалом"}};
+    };
+
+    void onTaskCreated(const QString& taskId);
+    void rememberSubscriber(const Json& payload);
+    void answer(const QString& taskId, const SubscribeSettings& settings);
+    Json contextFor(const QString& terminalId) const;
+    Json subscribeJson() const;
+
+    TaskStore& _tasks;
+    const Json _defaultContext;
+    Json _context;
+    SubscribeSettings _subscribe;
+    QList<Subscriber> _subscribers;
+    int _generation = 0; // answers scheduled before a reset are dropped
+};

@@ -1,0 +1,88 @@
+#include "Simulator.h"
+
+#include "SimHttpServer.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+
+namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SettingsError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    return file.readAll();
+}
+
+QSslKey readPrivateKey(const QByteArray& pem)
+{
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec})
+        if (QSslKey key(pem, algorithm); !key.isNull())
+            return key;
+    return {};
+}
+} // namespace
+
+Simulator::Simulator(SimSettings settings, QObject* parent)
+    : QObject(parent)
+    , _settings(std::move(settings))
+    , _tokens(_settings.tokenLifetime)
+    , _auth(_tokens, _settings.authPassword)
+    , _pairing(_tokens, _settings.pos)
+    , _terminals(_tokens, _tasks, _settings.broker, _settings.pos.displayConfig)
+    , _pos(_tasks, _settings.context)
+    , _configApp(_settings.configServiceSecret, _settings.buildConfig)
+    , _loki(_settings.lokiUser, _settings.lokiPassword)
+    , _crash(_settings.crashDsn)
+    , _adminApi(SimState{_requests, _faults, _tokens, _pairing, _terminals, _tasks, _pos, _configApp, _loki,
+                    _crash},
+          [this] { reset(); })
+    , _dispatcher(_serviceRoutes, _adminRoutes, _requests, _faults)
+{
+    _auth.registerRoutes(_serviceRoutes);
+    _pairing.registerRoutes(_serviceRoutes);
+    _terminals.registerRoutes(_serviceRoutes);
+    _configApp.registerRoutes(_serviceRoutes);
+    _loki.registerRoutes(_serviceRoutes);
+    _crash.registerRoutes(_serviceRoutes);
+    _adminApi.registerRoutes(_adminRoutes);
+}
+
+Simulator::~Simulator() = default;
+
+void Simulator::listen()
+{
+    const auto handler
+        = [this](const HttpRequest& request, ReplySlot slot) { _dispatcher.dispatch(request, slot); };
+    _http = std::make_unique<SimHttpServer>(QStringLiteral("http"), handler);
+    _httpPort = _http->listen(QHostAddress::LocalHost, _settings.httpPort);
+    if (_httpPort == 0)
+        throw SettingsError("cannot listen on 127.0.0.1:" + std::to_string(_settings.httpPort));
+    if (!_settings.tlsPort)
+        return;
+    const QSslCertificate certificate(readFile(_settings.tlsCertFile), QSsl::Pem);
+    const QSslKey key = readPrivateKey(readFile(_settings.tlsKeyFile));
+    if (certificate.isNull() || key.isNull())
+        throw SettingsError("the TLS certificate or key is not a readable PEM file");
+    _https = std::make_unique<SimHttpServer>(QStringLiteral("https"), handler);
+    _https->sslSetup(certificate, key);
+    _tlsPort = _https->listen(QHostAddress::LocalHost, *_settings.tlsPort);
+    if (*_tlsPort == 0)
+        throw SettingsError("cannot listen on 127.0.0.1:" + std::to_string(*_settings.tlsPort));
+}
+
+void Simulator::reset()
+{
+    _dispatcher.dropHangingReplies();
+    _tokens.expireAll();
+    _tasks.clear();
+    _requests.clear();
+    _faults.clear();
+    _pairing.clear();
+    _terminals.reset();
+    _pos.reset();
+    _configApp.reset();
+    _loki.clear();
+    _crash.clear();
+}

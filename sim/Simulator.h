@@ -1,0 +1,64 @@
+#pragma once
+
+#include "AdminApi.h"
+#include "AuthService.h"
+#include "ConfigAppService.h"
+#include "CrashService.h"
+#include "FaultInjector.h"
+#include "LokiService.h"
+#include "PairingService.h"
+#include "RequestDispatcher.h"
+#include "RequestLog.h"
+#include "Router.h"
+#include "SimSettings.h"
+#include "SimulatedPos.h"
+#include "TaskStore.h"
+#include "TerminalsService.h"
+#include "TokenStore.h"
+
+#include <QObject>
+
+#include <memory>
+
+class SimHttpServer;
+
+// The whole simulator: its services, their state, the admin API and the listeners.
+class Simulator : public QObject {
+public:
+    explicit Simulator(SimSettings settings, QObject* parent = nullptr);
+    ~Simulator() override;
+
+    // Binds the plain and, when configured, the TLS listener on 127.0.0.1; throws SettingsError.
+    void listen();
+    quint16 httpPort() const { return _httpPort; }
+    std::optional<quint16> tlsPort() const { return _tlsPort; }
+
+    // Everything back to the start state; hanging calls lose their connections.
+    void reset();
+
+    // For the broker side to come: tasks and the POS's subscribers.
+    TaskStore& tasks() { return _tasks; }
+    SimulatedPos& pos() { return _pos; }
+
+private:
+    SimSettings _settings;
+    TokenStore _tokens;
+    TaskStore _tasks;
+    RequestLog _requests;
+    FaultInjector _faults;
+    AuthService _auth;
+    PairingService _pairing;
+    TerminalsService _terminals;
+    SimulatedPos _pos;
+    ConfigAppService _configApp;
+    LokiService _loki;
+    CrashService _crash;
+    AdminApi _adminApi;
+    Router _serviceRoutes;
+    Router _adminRoutes;
+    RequestDispatcher _dispatcher;
+    std::unique_ptr<SimHttpServer> _http;
+    std::unique_ptr<SimHttpServer> _https;
+    quint16 _httpPort = 0;
+    std::optional<quint16> _tlsPort;
+};

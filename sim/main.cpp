@@ -1,0 +1,42 @@
+// guest-screen-sim: the cloud services of the guest screen on loopback (see README.md).
+
+#include "Log.h"
+#include "Logger.h"
+#include "SimSettings.h"
+#include "Simulator.h"
+#include "StderrLogOutput.h"
+#include "StdinWatch.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("guest-screen-sim"));
+    LoggerRegistry::registerLogger(false, {std::make_shared<StderrLogOutput>()});
+
+    std::unique_ptr<Simulator> simulator;
+    try {
+        SimSettings settings = readSimSettings(QCoreApplication::arguments());
+        if (settings.authPassword.isEmpty())
+            logW(QStringLiteral(
+                "[auth] password is not set in the deployment file: no token can be obtained"));
+        const bool exitWithStdin = settings.exitWithStdin;
+        simulator = std::make_unique<Simulator>(std::move(settings));
+        simulator->listen();
+        if (exitWithStdin)
+            new StdinWatch(&app);
+    } catch (const SettingsError& error) {
+        std::fprintf(stderr, "guest-screen-sim: %s\n", error.what());
+        return 1;
+    }
+
+    QString ready = QStringLiteral("guest-screen-sim listening http=%1").arg(simulator->httpPort());
+    if (simulator->tlsPort())
+        ready += QStringLiteral(" https=%1").arg(*simulator->tlsPort());
+    std::printf("%s\n", qPrintable(ready));
+    std::fflush(stdout);
+    return app.exec();
+}
