@@ -4,7 +4,7 @@
 #include "Logger.h"
 #include "SimSettings.h"
 #include "Simulator.h"
-#include "StderrLogOutput.h"
+#include "StderrOutput.h"
 #include "StdinWatch.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("guest-screen-sim"));
-    LoggerRegistry::registerLogger(false, {std::make_shared<StderrLogOutput>()});
+    LoggerRegistry::registerLogger(false, {std::make_shared<StderrOutput>()});
 
     std::unique_ptr<Simulator> simulator;
     try {

@@ -6,6 +6,7 @@
 #include "SimulatorProcess.h"
 
 #include <QHttpMultiPart>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,13 @@ public:
         return "Bearer " + _token.toUtf8();
     }
     void forgetToken() { _token.clear(); }
+
+    // A clean start for each test: the simulator forgets its state, the client its token.
+    void resetSimulator()
+    {
+        QCOMPARE(_sim.admin("POST", QStringLiteral("/admin/reset")).status, 200);
+        forgetToken();
+    }
 
     // A call on the plain port; `authorization` defaults to a valid bearer token, an empty value sends none.
     testsupport::HttpResult send(const QByteArray& verb, const QString& path, const QByteArray& body = {},

@@ -43,8 +43,7 @@ private slots:
 
     void init()
     {
-        QCOMPARE(_sim.admin("POST", QStringLiteral("/admin/reset")).status, 200);
-        _client->forgetToken();
+        _client->resetSimulator();
         _client->bearer(); // the grant is a recorded request: take it before each test looks at the list
         QCOMPARE(_sim.admin("DELETE", QStringLiteral("/admin/requests")).status, 200);
     }

@@ -36,8 +36,7 @@ private slots:
 
     void init()
     {
-        QCOMPARE(_sim.admin("POST", QStringLiteral("/admin/reset")).status, 200);
-        _client->forgetToken();
+        _client->resetSimulator();
     }
 
     // The password of the deployment file holds quotes, backslashes, commas and semicolons: a grant

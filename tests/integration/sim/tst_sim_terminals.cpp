@@ -69,8 +69,7 @@ private slots:
 
     void init()
     {
-        QCOMPARE(_sim.admin("POST", QStringLiteral("/admin/reset")).status, 200);
-        _client->forgetToken();
+        _client->resetSimulator();
     }
 
     // --- pairing ---
@@ -201,8 +200,7 @@ private slots:
         QCOMPARE(SimClient::text(broker["host"]), QStringLiteral("127.0.0.1"));
 
         QCOMPARE(_sim.admin("PUT", QStringLiteral("/admin/broker"), QJsonObject{{"port", 5673}}).status, 400);
-        QCOMPARE(_sim.admin("POST", QStringLiteral("/admin/reset")).status, 200);
-        _client->forgetToken();
+        _client->resetSimulator();
         broker
             = SimClient::parse(_client->sendJson("PUT", connectPath, connectBody()).body)["rabbit_mq_config"];
         QCOMPARE(SimClient::text(broker["port"]), QStringLiteral("5672"));
