@@ -1,3 +1,4 @@
+# Build helpers shared by every folder: warnings, layer libraries, per-area child folders.
 # Warnings for the project's own targets; third-party headers come in as system includes.
 function(gs_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -13,4 +14,15 @@ function(gs_add_layer name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   gs_set_warnings(${name})
+endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt (tests and benchmarks keep one
+# folder per area).
+function(gs_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()
