@@ -9,6 +9,10 @@
 #include "Registration.h"
 #include "ServiceRegistry.h"
 #include "ServiceAppContext.h"
+#include "ServiceAuth.h"
+#include "ServiceDevice.h"
+#include "ServicePayloads.h"
+#include "StartArguments.h"
 #include "SnapshotWriter.h"
 #include "TlsTrust.h"
 #include "ToolsDevice.h"
@@ -46,8 +50,8 @@ QSize requestedWindowSize()
 
 QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
 {
-    Q_UNUSED(args)
     co_await init(std::move(config));
+    startPayloadData = StartArguments::applyPayloadData(args);
     // The crash-reporting client comes last, after the error handlers, and then shows the UI.
     initCrashReporting(service<Config>());
     instanceApp();
@@ -67,6 +71,10 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
         service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
     installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile);
     service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault"));
+    service<ServiceAuth>().init();
+    service<ServiceDevice>().init();
+    co_await service<ServiceDevice>().getDeviceName();
+    service<ServicePayloads>().init();
     service<ServiceAppContext>();
 }
 

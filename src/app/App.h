@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "PayloadRecords.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -21,4 +22,7 @@ public:
     static void instanceApp();
 
     static QQmlApplicationEngine* engine();
+
+    // The pairing payload given on the command line at start, if any (shown by the debug data view).
+    static inline std::optional<PayloadData> startPayloadData;
 };

@@ -1,6 +1,8 @@
 #include "Registration.h"
 
+#include "BackendServices.h"
 #include "Config.h"
+#include "LinkServices.h"
 #include "Logger.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
@@ -47,6 +49,8 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
 QCoro::Task<> setupDI()
 {
     co_await setupSupportDI({});
+    registerBackendServices();
+    registerLinkServices();
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
 }

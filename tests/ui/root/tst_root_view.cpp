@@ -2,6 +2,7 @@
 #include "AsyncTest.h"
 #include "Config.h"
 #include "ServiceDisplayScale.h"
+#include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "TestMain.h"
 #include "ToolsFlushbar.h"
@@ -55,7 +56,12 @@ private slots:
         qputenv("GUEST_SCREEN_SNAPSHOT_DIR", _snapshots.path().toUtf8());
         DeploymentSettings deployment;
         deployment.defaultPin = QStringLiteral("0000");
-        testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(deployment), {}));
+        // The pairing payload as a shell may split it over several arguments.
+        const QStringList args{QStringLiteral(R"({"connection": {"terminal_id": "pos-1", "component_name": )"),
+            QStringLiteral(R"("plugin"}, "terminal_info": {"terminal": {"id": "t1", "name": "Касса 1"}, )"),
+            QStringLiteral(R"("terminal_group": {"id": "g1", "name": "Зал"}, "restaurant": {"name": "Ресторан", )"
+                           R"("company_name": "ООО", "address": "Москва"}}})")};
+        testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(deployment), args));
         QVERIFY(rootWindow());
         QVERIFY(QTest::qWaitForWindowExposed(rootWindow()));
     }
@@ -68,6 +74,16 @@ private slots:
         QVERIFY(service<ToolsNavigator>().hasContext());
         QCOMPARE(service<ToolsNavigator>().topComponent(), QStringLiteral("ScreenHome"));
         QTRY_COMPARE(itemsOf("ScreenHome").size(), 1);
+    }
+
+    void payloadOnTheCommandLineReplacesThePairing()
+    {
+        QVERIFY(App::startPayloadData);
+        QCOMPARE(App::startPayloadData->connection.terminalId, QStringLiteral("pos-1"));
+        const auto& pairing = service<ServicePayloads>().data();
+        QVERIFY(pairing);
+        QCOMPARE(pairing->secondsLeft, 1);
+        QCOMPARE(pairing->payload, *App::startPayloadData);
     }
 
     void dialogRouteIsDrawnAndItsResultReachesTheCaller()

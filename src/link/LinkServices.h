@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the services of the link layer as lazy singletons. The pairing store is also registered as
+// the PairingStore of the backend layer, which the token holder clears when the login is rejected.
+void registerLinkServices();
