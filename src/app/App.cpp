@@ -9,6 +9,9 @@
 #include "Registration.h"
 #include "ServiceRegistry.h"
 #include "ServiceAppContext.h"
+#include "ServiceAssets.h"
+#include "ServiceOrvaneBuildConfig.h"
+#include "Translate.h"
 #include "ServiceAuth.h"
 #include "ServiceDevice.h"
 #include "ServicePayloads.h"
@@ -23,6 +26,8 @@
 #include "ToolsStorage.h"
 #include "UnhandledErrors.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -71,6 +76,9 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
         service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
     installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile);
     service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault"));
+    co_await service<Translate>().init();
+    co_await service<ServiceOrvaneBuildConfig>().init();
+    co_await service<ServiceAssets>().init();
     service<ServiceAuth>().init();
     service<ServiceDevice>().init();
     co_await service<ServiceDevice>().getDeviceName();
@@ -88,6 +96,8 @@ void App::instanceApp()
             reportUnhandledError(warning.toString(), currentStackTrace());
     });
     registerQmlServices();
+    // Every text falls back to the brand family (registered with the branding fonts).
+    QGuiApplication::setFont(QFont(QStringLiteral("Pragmatica")));
 
     const QSize windowSize = requestedWindowSize();
     QVariantMap initial{{QStringLiteral("fullScreen"), windowSize.isEmpty()}};

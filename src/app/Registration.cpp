@@ -1,6 +1,7 @@
 #include "Registration.h"
 
 #include "BackendServices.h"
+#include "BrandingRegistration.h"
 #include "Config.h"
 #include "LinkServices.h"
 #include "Logger.h"
@@ -49,6 +50,7 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
 QCoro::Task<> setupDI()
 {
     co_await setupSupportDI({});
+    registerBrandingServices();
     registerBackendServices();
     registerLinkServices();
     lazy<ServiceAppContext>();

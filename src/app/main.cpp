@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     runDetached(startTask());
 
     const int code = application.exec();
+    // Views read services until they go: the engine first, then the services.
+    delete App::engine();
     ServiceRegistry::instance().reset();
     return started ? code : 1;
 }

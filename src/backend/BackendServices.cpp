@@ -3,7 +3,6 @@
 #include "AuthRestClient.h"
 #include "Config.h"
 #include "PayloadsRestClient.h"
-#include "RequestTexts.h"
 #include "ServiceAuth.h"
 #include "ServiceRegistry.h"
 #include "TerminalsRestClient.h"
@@ -23,6 +22,4 @@ void registerBackendServices()
         return std::make_shared<TerminalsRestClient>(
             config.deployment().terminalsBaseUrl, config.componentKey());
     });
-    if (!registry.isRegistered<RequestTexts>())
-        registry.registerLazySingleton<RequestTexts>([] { return std::make_shared<DefaultRequestTexts>(); });
 }

@@ -17,21 +17,25 @@ void write(LogLevel level, const QString& text, const std::source_location& wher
 }
 
 // One-word logging calls; each line starts with "[Class.method] " of the caller.
-inline void logT(const QString& text, const std::source_location& where = std::source_location::current())
+inline void logT(const QString& text, const std::optional<QString>& error = std::nullopt,
+                 const std::source_location& where = std::source_location::current())
 {
-    logdetail::write(LogLevel::Trace, text, where);
+    logdetail::write(LogLevel::Trace, text, where, error);
 }
-inline void logD(const QString& text, const std::source_location& where = std::source_location::current())
+inline void logD(const QString& text, const std::optional<QString>& error = std::nullopt,
+                 const std::source_location& where = std::source_location::current())
 {
-    logdetail::write(LogLevel::Debug, text, where);
+    logdetail::write(LogLevel::Debug, text, where, error);
 }
-inline void logI(const QString& text, const std::source_location& where = std::source_location::current())
+inline void logI(const QString& text, const std::optional<QString>& error = std::nullopt,
+                 const std::source_location& where = std::source_location::current())
 {
-    logdetail::write(LogLevel::Info, text, where);
+    logdetail::write(LogLevel::Info, text, where, error);
 }
-inline void logW(const QString& text, const std::source_location& where = std::source_location::current())
+inline void logW(const QString& text, const std::optional<QString>& error = std::nullopt,
+                 const std::source_location& where = std::source_location::current())
 {
-    logdetail::write(LogLevel::Warning, text, where);
+    logdetail::write(LogLevel::Warning, text, where, error);
 }
 inline void logE(const QString& text, const std::optional<QString>& error = std::nullopt,
                  const std::source_location& where = std::source_location::current())

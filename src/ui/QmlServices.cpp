@@ -1,10 +1,13 @@
 #include "QmlServices.h"
 
+#include "Design.h"
+#include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
+#include "Translate.h"
 
 #include <QQmlEngine>
 
@@ -24,4 +27,8 @@ void registerQmlServices()
     expose<ToolsFlushbar>("Flushbar");
     expose<ToolsProgressIndicator>("ProgressIndicator");
     expose<ServiceDisplayScale>("DisplayScale");
+    expose<Translate>("Translate");
+    expose<ServiceAssets>("Assets");
+    // The design facade reads the services; one per engine, owned by it.
+    qmlRegisterSingletonType<Design>(uri, 1, 0, "Design", [](QQmlEngine*, QJSEngine*) { return new Design; });
 }

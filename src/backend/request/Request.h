@@ -3,7 +3,7 @@
 #include "FailedRequestInterceptor.h"
 #include "RequestBase.h"
 #include "RequestPolicy.h"
-#include "RequestTexts.h"
+#include "AppTranslates.h"
 
 // The flags of a Request, named at the call: Request<X>(op, {.isShowDefaultErrors = false}).
 struct RequestFlags {
@@ -20,10 +20,10 @@ class Request : public RequestBase<T> {
 public:
     explicit Request(QCoro::Task<T> future, RequestFlags flags = {})
         : RequestBase<T>(
-            std::make_unique<RequestExceptionMapper>(requestTexts().errorUnknown()), std::move(future))
+            std::make_unique<RequestExceptionMapper>(translations::toString(AppTranslates::errorUnknown)), std::move(future))
         , _flags(flags)
-        , _connectionErrorText(requestTexts().errorConnection())
-        , _unknownErrorText(requestTexts().errorUnknown())
+        , _connectionErrorText(translations::toString(AppTranslates::errorConnection))
+        , _unknownErrorText(translations::toString(AppTranslates::errorUnknown))
         , _failedRequestReporter(
               FailedRequestInterceptor::Capture::Small, FailedRequestInterceptor::Capture::Small)
     {
@@ -73,7 +73,7 @@ protected:
         _failedRequestReporter.onError(error);
         if (_flags.isAutoCatchTokenError && error.statusCode() == 401 && requestpolicy::isTokenStored()) {
             this->hideProgress();
-            this->displayError(requestTexts().authErrorTitle());
+            this->displayError(translations::toString(AppTranslates::authErrorTitle));
             requestpolicy::forgetLogin();
         }
         return RequestBase<T>::catchErrorApiHttpException(error);

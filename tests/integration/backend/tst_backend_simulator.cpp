@@ -72,6 +72,7 @@ class TestBackendSimulator : public QObject {
             std::make_shared<ToolsProgressIndicator>(_navigator.get()));
         registry.registerInstance<ToolsFlushbar>(std::make_shared<ToolsFlushbar>());
         _crashes = testsupport::registerCrashReporter();
+        testsupport::registerTranslations();
         registerBackendServices();
         registerLinkServices();
         service<ServiceAuth>().init();

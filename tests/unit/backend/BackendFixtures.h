@@ -4,6 +4,7 @@
 // a log output that keeps every line, and a settings store in a temporary directory.
 
 #include "AsyncTest.h"
+#include "BrandingRegistration.h"
 #include "Config.h"
 #include "CrashReporter.h"
 #include "LogOutput.h"
@@ -89,6 +90,7 @@ inline std::shared_ptr<CapturedLog> captureLog()
     return capture;
 }
 
+
 inline std::shared_ptr<RecordingCrashReporter> registerCrashReporter()
 {
     auto reporter = std::make_shared<RecordingCrashReporter>();
@@ -112,6 +114,15 @@ inline void registerConfig(DeploymentSettings settings = {})
 {
     ServiceRegistry::instance().registerInstance<Config>(
         std::make_shared<ConfigProduct>(std::move(settings)));
+}
+
+// The texts requests show come from the translations, which read the (unloaded) build configuration;
+// that needs a Config.
+inline void registerTranslations()
+{
+    if (!ServiceRegistry::instance().isRegistered<Config>())
+        registerConfig();
+    registerBrandingServices();
 }
 
 } // namespace testsupport

@@ -2,7 +2,6 @@
 #include "BackendFixtures.h"
 #include "PairingStore.h"
 #include "Request.h"
-#include "RequestTexts.h"
 #include "ServiceAuth.h"
 #include "TestMain.h"
 #include "ToolsFlushbar.h"
@@ -118,6 +117,7 @@ private slots:
         registry.registerInstance<ToolsProgressIndicator>(_progress);
         registry.registerInstance<ToolsFlushbar>(_flushbar);
         _crashes = testsupport::registerCrashReporter();
+        testsupport::registerTranslations();
     }
 
     void cleanup() { ServiceRegistry::instance().reset(); }
@@ -408,7 +408,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, displayText);
         QFETCH(QString, key);
-        const RequestException error = RequestExceptionMapper(requestTexts().errorUnknown())
+        const RequestException error = RequestExceptionMapper(translations::toString(AppTranslates::errorUnknown))
                                            .instanceException(errorResponse(400, body).response().value());
         QCOMPARE(error.displayText(), displayText);
         QCOMPARE(error.key().value_or("null"), key);

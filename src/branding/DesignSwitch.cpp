@@ -1,0 +1,44 @@
+#include "DesignSwitch.h"
+
+#include "ServiceDisplayScale.h"
+
+TextStyle scaledTextStyle(const TextStyle& style)
+{
+    return style.withFontSize(f(style.fontSize().value_or(TextStyle::defaultFontSize)));
+}
+
+double dividerSize()
+{
+    return configSwitch([](const DesignConfigBasic&) { return 1.0; },
+        [](const DesignConfigClassic&) { return 1.5; }, [](const DesignConfigModern&) { return 2.0; });
+}
+
+bool isBasic()
+{
+    return service<ServiceOrvaneDesign>().designConfig().isBasic();
+}
+
+bool isModern()
+{
+    return service<ServiceOrvaneDesign>().designConfig().isModern();
+}
+
+ColorTheme getColorTheme()
+{
+    return service<ServiceOrvaneDesign>().getColorTheme();
+}
+
+bool isLight()
+{
+    return getColorTheme() == ColorTheme::light;
+}
+
+bool isDark()
+{
+    return getColorTheme() == ColorTheme::dark;
+}
+
+QString toUpperCaseIfDefault(const QString& text)
+{
+    return service<ServiceOrvaneDesign>().designConfig().isDefaultUpperCase() ? text.toUpper() : text;
+}

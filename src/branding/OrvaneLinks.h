@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+enum class LinkJoin {
+    plain, // base + link, as written
+    slashAware, // a link starting with "/" loses it when the base ends with "/"
+};
+
+// A link that does not start with "http" (any case) is made absolute by putting the base in front;
+// an empty link and absolute links stay as they are. Every "///" of the result becomes "//".
+QString useGlobalLinkIfNeed(const QString& link, const QString& base, LinkJoin join = LinkJoin::plain);
+
+} // namespace orvane

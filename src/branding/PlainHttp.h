@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <stdexcept>
+
+// A bare HTTP GET for the configuration service and font files: no token, no interceptors, a time-out
+// when nothing arrives for 30 s. One line of log per request, without headers (they carry the secret).
+struct PlainHttpResponse {
+    int status = 0;
+    QString reason;
+    QByteArray body;
+};
+
+// No answer at all (refused, unknown host, TLS failure, time-out, invalid address).
+class PlainHttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+inline constexpr std::chrono::milliseconds plainHttpTimeout{30000};
+
+// Answers with the status and body of any HTTP answer (error statuses included); throws PlainHttpError
+// when there is none.
+QCoro::Task<PlainHttpResponse> plainGet(QUrl url, HttpHeaders headers = {});

@@ -1,0 +1,161 @@
+#include "AsyncTest.h"
+#include "BrandingTestSupport.h"
+#include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDesign.h"
+#include "SimulatorProcess.h"
+#include "TestMain.h"
+#include "TlsTrust.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+using namespace std::chrono_literals;
+
+namespace {
+QByteArray document(const char* design, const char* brands = R"("brands":[])")
+{
+    return QByteArray(R"({"general_config":{"title":"Из сервиса","config":)") + design + "}," + brands + "}";
+}
+
+ServiceOrvaneBuildConfig& buildConfig()
+{
+    return service<ServiceOrvaneBuildConfig>();
+}
+} // namespace
+
+class TestConfigService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(_sim.start(&error), qPrintable(error));
+        _deployment = DeploymentSettings::load(_sim.deploymentPath());
+        QCOMPARE(installExtraCaCertificates(_deployment.tlsExtraCaFile), 1);
+    }
+
+    void init()
+    {
+        _sim.admin("POST", "/admin/reset");
+        _log = brandingtest::captureLog();
+        // No build_config.json among the assets: the start goes to the configuration service.
+        brandingtest::registerBranding(_assets.bundle(), _deployment);
+    }
+    void cleanup() { ServiceRegistry::instance().reset(); }
+
+    void serviceConfigurationIsUsedWhenTheAssetFails()
+    {
+        putDocument(document(R"({"preset":"modern","color_theme":"dark"})"));
+        testsupport::LoopStats stats;
+        testsupport::awaitTask(buildConfig().init(), 30s, &stats);
+
+        QCOMPARE(buildConfig().fromFileResult(), false);
+        QCOMPARE(buildConfig().getBuildConfig().generalConfig.title, QStringLiteral("Из сервиса"));
+        QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::modern);
+        QCOMPARE(service<ServiceOrvaneDesign>().modern().colorGeneralFF6060().rgba(), 0xff490606u);
+        QVERIFY(_log->contains(QStringLiteral("[ServiceOrvaneBuildConfig._initFromBackEnd] завершен")));
+        QVERIFY(!_log->contains(QStringLiteral("подстановка тестового конфига")));
+
+        // Fetched twice (configuration, then its fonts), over TLS, with the deployment's key.
+        const QJsonArray requests = _sim.requests(QStringLiteral("/api/v01/config-app/*/"), "GET");
+        QCOMPARE(requests.size(), 2);
+        for (const auto& request : requests) {
+            QCOMPARE(request[QStringLiteral("port")].toString(), QStringLiteral("https"));
+            QCOMPARE(request[QStringLiteral("headers")][QStringLiteral("authorization")].toString(),
+                _deployment.configServiceSecret);
+        }
+        for (const QString& line : std::as_const(_log->lines))
+            QVERIFY2(!line.contains(_deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
+                qPrintable(line));
+    }
+
+    // Given with "http://" on the TLS port, the address only works because it is upgraded.
+    void plainAddressIsFetchedOverTls()
+    {
+        putDocument(document(R"({"preset":"classic"})"));
+        QString plain = _deployment.configServiceUrl;
+        plain.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+        const BuildConfig config = testsupport::awaitTask(
+            buildConfig().fetchFromBackEnd(_deployment.configServiceSecret, plain), 30s);
+        QCOMPARE(config.generalConfig.designConfig.preset, QStringLiteral("classic"));
+    }
+
+    void failuresFallBackToTheTestConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("served"); // empty: nothing for this id
+        QTest::addColumn<QString>("secret"); // empty: the deployment's
+        QTest::newRow("wrong key") << document("{}")
+                                   << QStringLiteral("Api-Key wrongwro.ng0123456789abcdef0123456789abcd");
+        QTest::newRow("no document") << QByteArray() << QString();
+        QTest::newRow("document without brands") << document("{}", R"("localizations":[])") << QString();
+        QTest::newRow("font that cannot be fetched") << document("{}",
+            R"("brands":[{"config":{"design_config_basic":{"small":{"font_family":"/fonts/Gone.ttf"}}},"localizations":[]}])")
+                                                     << QString();
+    }
+    void failuresFallBackToTheTestConfiguration()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(QString, secret);
+        if (!served.isEmpty())
+            putDocument(served);
+        if (!secret.isEmpty())
+            buildConfig().setDebugSecret(secret);
+        testsupport::awaitTask(buildConfig().init(), 60s);
+        QVERIFY(_log->contains(QStringLiteral("подстановка тестового конфига")));
+        QCOMPARE(buildConfig().getBuildConfig().generalConfig.deepLinkSchema, QStringLiteral("orvane://"));
+        QCOMPARE(buildConfig().getBuildConfig().localizations.first().serverUrl,
+            _deployment.configServiceTestServerUrl);
+        QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::basic);
+    }
+
+    // A font named by its address is fetched from the service's own host and port, over TLS, and kept.
+    void fontFilesAreDownloaded()
+    {
+        putDocument(document("{}",
+            R"("brands":[{"config":{"design_config_basic":{"small":{"font_family":"/fonts/Brand-Bold.ttf"}}},"localizations":[]}])"));
+        _sim.admin("POST", "/admin/faults",
+            QJsonObject{{"path", "/fonts/Brand-Bold.ttf"}, {"mode", "fail"}, {"status", 200},
+                {"body", "FONT BYTES"}});
+        testsupport::awaitTask(buildConfig().init(), 30s);
+
+        QVERIFY(!_log->contains(QStringLiteral("подстановка тестового конфига")));
+        const QJsonArray fonts = _sim.requests(QStringLiteral("/fonts/Brand-Bold.ttf"), "GET");
+        QCOMPARE(fonts.size(), 1);
+        QCOMPARE(fonts.first()[QStringLiteral("port")].toString(), QStringLiteral("https"));
+        QFile saved(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/Brand-Bold.ttf"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("FONT BYTES"));
+    }
+
+    // A slow service holds up only this step; the event loop keeps turning meanwhile.
+    void slowServiceDoesNotBlock()
+    {
+        putDocument(document(R"({"preset":"modern"})"));
+        _sim.admin("POST", "/admin/faults",
+            QJsonObject{{"path", "/api/v01/config-app/**"}, {"mode", "delay"}, {"delay_ms", 1500}});
+        testsupport::LoopStats stats;
+        testsupport::awaitTask(buildConfig().init(), 30s, &stats);
+        QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::modern);
+        QVERIFY2(stats.elapsedMs >= 1500, qPrintable(QString::number(stats.elapsedMs)));
+        QVERIFY2(stats.turns >= 50, qPrintable(QString::number(stats.turns)));
+    }
+
+private:
+    void putDocument(const QByteArray& body)
+    {
+        const auto result
+            = _sim.admin("PUT", QStringLiteral("/admin/config-app/") + _sim.credentials().configAppId, body);
+        QCOMPARE(result.status, 200);
+    }
+
+    testsupport::SimulatorProcess _sim;
+    DeploymentSettings _deployment;
+    brandingtest::AssetFolder _assets;
+    std::shared_ptr<brandingtest::CapturedLog> _log;
+};
+
+GS_TEST_MAIN(TestConfigService)
+#include "tst_config_service.moc"
