@@ -16,6 +16,18 @@ class SimClient {
 public:
     explicit SimClient(testsupport::SimulatorProcess& sim) : _sim(sim) { }
 
+    // Starts the simulator of a test class and returns a client for it; null (and a failed test) when
+    // the simulator does not start.
+    static std::unique_ptr<SimClient> started(testsupport::SimulatorProcess& sim)
+    {
+        QString error;
+        if (!sim.start(&error)) {
+            QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+            return nullptr;
+        }
+        return std::make_unique<SimClient>(sim);
+    }
+
     QByteArray bearer()
     {
         if (_token.isEmpty())

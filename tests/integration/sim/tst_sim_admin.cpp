@@ -34,12 +34,7 @@ class TestSimAdmin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(_sim.start(&error), qPrintable(error));
-        _client = std::make_unique<SimClient>(_sim);
-    }
+    void initTestCase() { QVERIFY(_client = SimClient::started(_sim)); }
 
     void init()
     {

@@ -27,17 +27,9 @@ class TestSimAuth : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(_sim.start(&error), qPrintable(error));
-        _client = std::make_unique<SimClient>(_sim);
-    }
+    void initTestCase() { QVERIFY(_client = SimClient::started(_sim)); }
 
-    void init()
-    {
-        _client->resetSimulator();
-    }
+    void init() { _client->resetSimulator(); }
 
     // The password of the deployment file holds quotes, backslashes, commas and semicolons: a grant
     // also shows that the simulator reads such values from the INI file intact.

@@ -60,17 +60,9 @@ class TestSimTerminals : public QObject {
     QString posTerminalId() { return SimClient::text(issueCode()["payload"]["connection"]["terminal_id"]); }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(_sim.start(&error), qPrintable(error));
-        _client = std::make_unique<SimClient>(_sim);
-    }
+    void initTestCase() { QVERIFY(_client = SimClient::started(_sim)); }
 
-    void init()
-    {
-        _client->resetSimulator();
-    }
+    void init() { _client->resetSimulator(); }
 
     // --- pairing ---
 
