@@ -4,7 +4,7 @@ import GuestScreen.Services
 // The modal progress view shared by all running requests; it blocks input while shown and fades
 // in and out. The back action asks the indicator to cancel its oldest cancelable entry.
 Item {
-    id: layer
+    id: progressLayer
 
     visible: opacity > 0
     opacity: ProgressIndicator.shown ? 1 : 0
@@ -12,13 +12,13 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        enabled: layer.visible
+        enabled: progressLayer.visible
         acceptedButtons: Qt.AllButtons
     }
 
     Loader {
         anchors.fill: parent
-        active: layer.visible
+        active: progressLayer.visible
         focus: active
         source: Qt.resolvedUrl(ProgressIndicator.builder + ".qml")
         Keys.onEscapePressed: ProgressIndicator.dismissAttempt()

@@ -4,7 +4,7 @@ import GuestScreen.Services
 // Draws the navigator's route stack: every page and dialog is the QML view named by its route,
 // created with the route's properties plus its routeId. A dialog lies on a dimming barrier.
 Item {
-    id: layer
+    id: routeLayer
 
     Repeater {
         model: Navigator
@@ -20,8 +20,8 @@ Item {
             required property string transition
             required property bool barrierDismissible
 
-            width: layer.width
-            height: layer.height
+            width: routeLayer.width
+            height: routeLayer.height
             z: index
 
             Rectangle {
@@ -40,7 +40,7 @@ Item {
                 anchors.fill: parent
                 focus: true
                 opacity: 0
-                x: route.transition === "slide" ? layer.width : 0
+                x: route.transition === "slide" ? routeLayer.width : 0
 
                 Component.onCompleted: {
                     const initial = Object.assign({ "routeId": route.routeId }, route.properties)

@@ -74,6 +74,8 @@ private slots:
         QVERIFY(service<ToolsNavigator>().hasContext());
         QCOMPARE(service<ToolsNavigator>().topComponent(), QStringLiteral("ScreenHome"));
         QTRY_COMPARE(itemsOf("ScreenHome").size(), 1);
+        QQuickItem* home = itemsOf("ScreenHome").first();
+        QCOMPARE(home->size(), QSizeF(rootWindow()->size()));
     }
 
     void payloadOnTheCommandLineReplacesThePairing()
@@ -135,6 +137,7 @@ private slots:
         QVERIFY2(files.filter("ScreenHome").size() >= 1, qPrintable(files.join(',')));
         QImage image(QDir(_snapshots.path()).filePath(files.last()));
         QVERIFY(!image.isNull());
+        QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2) != QColor(Qt::black)); // the page is drawn
     }
 };
 
