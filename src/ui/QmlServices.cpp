@@ -27,7 +27,7 @@ void registerQmlServices()
     expose<ToolsFlushbar>("Flushbar");
     expose<ToolsProgressIndicator>("ProgressIndicator");
     expose<ServiceDisplayScale>("DisplayScale");
-    expose<Translate>("Translate");
+    expose<Translate>("Translations"); // QtQuick already has a type named Translate
     expose<ServiceAssets>("Assets");
     // The design facade reads the services; one per engine, owned by it.
     qmlRegisterSingletonType<Design>(uri, 1, 0, "Design", [](QQmlEngine*, QJSEngine*) { return new Design; });

@@ -3,7 +3,7 @@
 class QQmlEngine;
 
 // Makes the application's services reachable from QML as singletons of "GuestScreen.Services"
-// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translate, Assets, Design). The services come from the registry, which
+// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design). The services come from the registry, which
 // keeps ownership.
 void registerQmlServices();
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -76,6 +77,22 @@ private slots:
         QTRY_COMPARE(itemsOf("ScreenHome").size(), 1);
         QQuickItem* home = itemsOf("ScreenHome").first();
         QCOMPARE(home->size(), QSizeF(rootWindow()->size()));
+    }
+
+    void viewsReachTheDesignTextsAndAssets()
+    {
+        QQmlComponent component(App::engine());
+        component.setData("import QtQuick\nimport GuestScreen.Services\n"
+                          "QtObject { property color general: Design.basic.colorGeneralFF1E1E;"
+                          " property string title: Translations.texts.orderTitle;"
+                          " property bool icon: Assets.isAssetExists('assets/icons/close.32.svg') }",
+            QUrl());
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QVERIFY(probe->property("general").value<QColor>().isValid());
+        QCOMPARE(probe->property("general").value<QColor>().alpha(), 255);
+        QVERIFY(!probe->property("title").toString().isEmpty());
+        QVERIFY(probe->property("icon").toBool());
     }
 
     void payloadOnTheCommandLineReplacesThePairing()
