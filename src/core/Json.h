@@ -15,10 +15,7 @@ using Json = nlohmann::ordered_json;
 class JsonParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    explicit JsonParseError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit JsonParseError(const QString& message) : std::runtime_error(message.toStdString()) { }
 };
 
 inline QString toQString(const std::string& text)

@@ -13,32 +13,32 @@ QString callerName(std::string_view functionSignature);
 
 namespace logdetail {
 void write(LogLevel level, const QString& text, const std::source_location& where,
-           const std::optional<QString>& error = std::nullopt);
+    const std::optional<QString>& error = std::nullopt);
 }
 
 // One-word logging calls; each line starts with "[Class.method] " of the caller.
 inline void logT(const QString& text, const std::optional<QString>& error = std::nullopt,
-                 const std::source_location& where = std::source_location::current())
+    const std::source_location& where = std::source_location::current())
 {
     logdetail::write(LogLevel::Trace, text, where, error);
 }
 inline void logD(const QString& text, const std::optional<QString>& error = std::nullopt,
-                 const std::source_location& where = std::source_location::current())
+    const std::source_location& where = std::source_location::current())
 {
     logdetail::write(LogLevel::Debug, text, where, error);
 }
 inline void logI(const QString& text, const std::optional<QString>& error = std::nullopt,
-                 const std::source_location& where = std::source_location::current())
+    const std::source_location& where = std::source_location::current())
 {
     logdetail::write(LogLevel::Info, text, where, error);
 }
 inline void logW(const QString& text, const std::optional<QString>& error = std::nullopt,
-                 const std::source_location& where = std::source_location::current())
+    const std::source_location& where = std::source_location::current())
 {
     logdetail::write(LogLevel::Warning, text, where, error);
 }
 inline void logE(const QString& text, const std::optional<QString>& error = std::nullopt,
-                 const std::source_location& where = std::source_location::current())
+    const std::source_location& where = std::source_location::current())
 {
     logdetail::write(LogLevel::Error, text, where, error);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "AppTranslates.h"
 #include "FailedRequestInterceptor.h"
 #include "RequestBase.h"
 #include "RequestPolicy.h"
-#include "AppTranslates.h"
 
 // The flags of a Request, named at the call: Request<X>(op, {.isShowDefaultErrors = false}).
 struct RequestFlags {
@@ -20,7 +20,8 @@ class Request : public RequestBase<T> {
 public:
     explicit Request(QCoro::Task<T> future, RequestFlags flags = {})
         : RequestBase<T>(
-            std::make_unique<RequestExceptionMapper>(translations::toString(AppTranslates::errorUnknown)), std::move(future))
+            std::make_unique<RequestExceptionMapper>(translations::toString(AppTranslates::errorUnknown)),
+            std::move(future))
         , _flags(flags)
         , _connectionErrorText(translations::toString(AppTranslates::errorConnection))
         , _unknownErrorText(translations::toString(AppTranslates::errorUnknown))

@@ -58,10 +58,12 @@ private slots:
         DeploymentSettings deployment;
         deployment.defaultPin = QStringLiteral("0000");
         // The pairing payload as a shell may split it over several arguments.
-        const QStringList args{QStringLiteral(R"({"connection": {"terminal_id": "pos-1", "component_name": )"),
+        const QStringList args{
+            QStringLiteral(R"({"connection": {"terminal_id": "pos-1", "component_name": )"),
             QStringLiteral(R"("plugin"}, "terminal_info": {"terminal": {"id": "t1", "name": "Касса 1"}, )"),
-            QStringLiteral(R"("terminal_group": {"id": "g1", "name": "Зал"}, "restaurant": {"name": "Ресторан", )"
-                           R"("company_name": "ООО", "address": "Москва"}}})")};
+            QStringLiteral(
+                R"("terminal_group": {"id": "g1", "name": "Зал"}, "restaurant": {"name": "Ресторан", )"
+                R"("company_name": "ООО", "address": "Москва"}}})")};
         testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(deployment), args));
         QVERIFY(rootWindow());
         QVERIFY(QTest::qWaitForWindowExposed(rootWindow()));
@@ -154,7 +156,8 @@ private slots:
         QVERIFY2(files.filter("ScreenHome").size() >= 1, qPrintable(files.join(',')));
         QImage image(QDir(_snapshots.path()).filePath(files.last()));
         QVERIFY(!image.isNull());
-        QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2) != QColor(Qt::black)); // the page is drawn
+        QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2)
+            != QColor(Qt::black)); // the page is drawn
     }
 };
 

@@ -90,7 +90,6 @@ inline std::shared_ptr<CapturedLog> captureLog()
     return capture;
 }
 
-
 inline std::shared_ptr<RecordingCrashReporter> registerCrashReporter()
 {
     auto reporter = std::make_shared<RecordingCrashReporter>();

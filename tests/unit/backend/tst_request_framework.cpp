@@ -408,8 +408,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, displayText);
         QFETCH(QString, key);
-        const RequestException error = RequestExceptionMapper(translations::toString(AppTranslates::errorUnknown))
-                                           .instanceException(errorResponse(400, body).response().value());
+        const RequestException error
+            = RequestExceptionMapper(translations::toString(AppTranslates::errorUnknown))
+                  .instanceException(errorResponse(400, body).response().value());
         QCOMPARE(error.displayText(), displayText);
         QCOMPARE(error.key().value_or("null"), key);
     }
