@@ -15,12 +15,10 @@ QVariant orUndefined(const std::optional<T>& value)
 } // namespace
 
 Design::Design(QObject* parent)
-    : QObject(parent)
-    , _design(ServiceRegistry::instance().getShared<ServiceOrvaneDesign>())
-    , _bus(ServiceRegistry::instance().getShared<ToolsEventBus>())
+    : QObject(parent), _design(ServiceRegistry::instance().getShared<ServiceOrvaneDesign>())
 {
-    _designSubscription
-        = _bus->subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { emit designChanged(); });
+    _designSubscription = service<ToolsEventBus>().subscribe<EventDesignUpdate>(
+        [this](const EventDesignUpdate&) { emit designChanged(); });
     if (ServiceRegistry::instance().isRegistered<ServiceDisplayScale>())
         connect(&service<ServiceDisplayScale>(), &ServiceDisplayScale::scaleChanged, this,
             &Design::designChanged);

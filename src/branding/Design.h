@@ -93,7 +93,5 @@ signals:
 
 private:
     std::shared_ptr<ServiceOrvaneDesign> _design;
-    // Held so the bus outlives the subscription, whatever order the registry tears services down in.
-    std::shared_ptr<ToolsEventBus> _bus;
     EventBusSubscription _designSubscription;
 };

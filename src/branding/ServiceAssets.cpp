@@ -30,8 +30,8 @@ QCoro::Task<> ServiceAssets::init()
     FontsLoader fonts(_assets, _fontsDirectory);
     fonts.registerManifestFonts();
     fonts.loadFonts(_buildConfig); // logs its own failure: fonts never hold up the start
-    _bus = ServiceRegistry::instance().getShared<ToolsEventBus>();
-    _designSubscription = _bus->subscribe<EventDesignUpdate>([](const EventDesignUpdate&) {});
+    _designSubscription
+        = service<ToolsEventBus>().subscribe<EventDesignUpdate>([](const EventDesignUpdate&) {});
 }
 
 QCoro::Task<> ServiceAssets::_loadAssets()

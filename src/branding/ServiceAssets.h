@@ -40,8 +40,6 @@ private:
     QHash<QString, QString> _names;
     BuildConfig _buildConfig;
     bool _initialised = false;
-    // Held so the bus outlives the subscription, whatever order the registry tears services down in.
-    std::shared_ptr<ToolsEventBus> _bus;
     EventBusSubscription _designSubscription;
 };
 

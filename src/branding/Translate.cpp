@@ -24,9 +24,8 @@ Translate::Translate(QObject* parent) : QObject(parent) { }
 QCoro::Task<> Translate::init()
 {
     co_await service<TranslatorService>().readTranslate();
-    _bus = ServiceRegistry::instance().getShared<ToolsEventBus>();
-    _designSubscription
-        = _bus->subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { emit textsChanged(); });
+    _designSubscription = service<ToolsEventBus>().subscribe<EventDesignUpdate>(
+        [this](const EventDesignUpdate&) { emit textsChanged(); });
 }
 
 std::optional<QString> Translate::getTranslate(const QString& key) const

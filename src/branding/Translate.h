@@ -40,7 +40,5 @@ signals:
 private:
     // The table's rows do not reach the texts (see init), so nothing fills this today.
     QHash<QString, QString> _texts;
-    // Held so the bus outlives the subscription, whatever order the registry tears services down in.
-    std::shared_ptr<ToolsEventBus> _bus;
     EventBusSubscription _designSubscription;
 };

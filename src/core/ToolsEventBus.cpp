@@ -8,6 +8,12 @@ void EventBusSubscriberBase::unsubscribe()
         _bus->unsubscribe(this);
 }
 
+ToolsEventBus::~ToolsEventBus()
+{
+    for (const auto& subscriber : _subscribers)
+        subscriber->detach();
+}
+
 void ToolsEventBus::post(const BusEvent& event)
 {
     const std::type_index type = typeid(event);

@@ -20,6 +20,8 @@ public:
 
     std::type_index eventType() const { return _type; }
     void unsubscribe();
+    // The bus is going away: later unsubscribe calls have nothing to do.
+    void detach() { _bus = nullptr; }
     virtual void deliver(const BusEvent& event) = 0;
 
 private:
@@ -42,6 +44,11 @@ private:
 
 class ToolsEventBus {
 public:
+    ToolsEventBus() = default;
+    ToolsEventBus(const ToolsEventBus&) = delete;
+    ToolsEventBus& operator=(const ToolsEventBus&) = delete;
+    // Subscriptions may outlive the bus (services are torn down in any order): they are detached.
+    ~ToolsEventBus();
     template <class T>
     std::shared_ptr<EventBusSubscriber<T>> subscribe(std::function<void(const T&)> callback)
     {

@@ -86,6 +86,16 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(bus.subscriberCount(), std::size_t(0));
     }
+
+    void subscriptionMayOutliveTheBus()
+    {
+        EventBusSubscription survivor;
+        {
+            ToolsEventBus bus;
+            survivor = bus.subscribe<EventDesignUpdate>([](const EventDesignUpdate&) {});
+        }
+        survivor.reset(); // must not touch the destroyed bus
+    }
 };
 
 GS_TEST_MAIN(TestEventBus)
