@@ -9,12 +9,6 @@
 namespace {
 const QString authorization = QStringLiteral("Authorization");
 
-void logDebug(const QString& text, const std::optional<QString>& error = std::nullopt,
-    const std::source_location& where = std::source_location::current())
-{
-    logdetail::write(LogLevel::Debug, text, where, error);
-}
-
 void setAuthorization(RequestOptions& options, const std::optional<QString>& value)
 {
     if (value)
@@ -45,12 +39,12 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::onError(HttpClientError error)
 QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handleUnauthorized(HttpClientError error)
 {
     const QString uri = error.requestOptions().uri.toString();
-    logDebug(QStringLiteral("[RefreshTokenInterceptor] on error ") + uri);
+    logD(QStringLiteral("[RefreshTokenInterceptor] on error ") + uri);
 
     const std::optional<QString> sent = error.requestOptions().headers.value(authorization);
     const std::optional<QString> current = service<ServiceAuth>().bearerHeader();
     if (current && current != sent) {
-        logDebug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error, because token changed ")
+        logD(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error, because token changed ")
             + uri);
         RequestOptions repeated = error.requestOptions();
         setAuthorization(repeated, current);
@@ -59,7 +53,7 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handleUnauthorized(HttpClientE
     if (!current)
         co_return error;
 
-    logDebug(QStringLiteral("[RefreshTokenInterceptor] Try refresh token on error ") + uri);
+    logD(QStringLiteral("[RefreshTokenInterceptor] Try refresh token on error ") + uri);
     std::exception_ptr failure;
     QString token;
     try {
@@ -72,7 +66,7 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handleUnauthorized(HttpClientE
 
     RequestOptions repeated = error.requestOptions();
     setAuthorization(repeated, QStringLiteral("Bearer ") + token);
-    logDebug(QStringLiteral("[RefreshTokenInterceptor] Repeat request after refresh token ") + uri);
+    logD(QStringLiteral("[RefreshTokenInterceptor] Repeat request after refresh token ") + uri);
     co_return co_await retry(_refreshClient, std::move(repeated));
 }
 
@@ -80,12 +74,12 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::afterFailedRefresh(
     HttpClientError error, std::exception_ptr failure)
 {
     const QString uri = error.requestOptions().uri.toString();
-    logDebug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token"), error.toString());
+    logD(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token"), error.toString());
 
     const std::optional<QString> sent = error.requestOptions().headers.value(authorization);
     const std::optional<QString> current = service<ServiceAuth>().bearerHeader();
     if (current != sent) {
-        logDebug(
+        logD(
             QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because "
                            "token changed ")
             + uri);
@@ -94,7 +88,7 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::afterFailedRefresh(
         co_return co_await retry(_refreshClient, std::move(repeated));
     }
 
-    logDebug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token ") + uri);
+    logD(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token ") + uri);
     const AnyError refreshError(failure);
     if (const auto* clientError = refreshError.as<HttpClientError>()) {
         _failedRequestReporter.onError(error);
