@@ -79,9 +79,8 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::afterFailedRefresh(
     const std::optional<QString> sent = error.requestOptions().headers.value(authorization);
     const std::optional<QString> current = service<ServiceAuth>().bearerHeader();
     if (current != sent) {
-        logD(
-            QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because "
-                           "token changed ")
+        logD(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because "
+                            "token changed ")
             + uri);
         RequestOptions repeated = error.requestOptions();
         setAuthorization(repeated, current);
