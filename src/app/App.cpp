@@ -16,6 +16,7 @@
 #include "ServiceRegistry.h"
 #include "SnapshotWriter.h"
 #include "StartArguments.h"
+#include "StartSequence.h"
 #include "TlsTrust.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
@@ -66,34 +67,62 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
 {
     ToolsFlushbar::messageColor = QColor(143, 192, 86);
     ServiceRegistry::instance().registerInstance<Config>(std::move(config));
-    co_await setupDI();
-    installUnhandledErrorHandlers();
-    service<ToolsDevice>().lockScreenLandscape();
-    service<ToolsDevice>().setStatusBarDark();
-    co_await AppSupport::init();
-    // The file output follows the stored debug switch from the first lines on.
-    LoggerRegistry::updateLogger(
-        service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
-    installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile);
-    service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault"));
-    co_await service<Translate>().init();
-    co_await service<ServiceOrvaneBuildConfig>().init();
-    co_await service<ServiceAssets>().init();
-    service<ServiceAuth>().init();
-    service<ServiceDevice>().init();
-    co_await service<ServiceDevice>().getDeviceName();
-    service<ServicePayloads>().init();
-    service<ServiceAppContext>();
+    co_await runStartSteps(initSteps());
 }
 
-void App::instanceApp()
+QList<StartStep> App::initSteps()
+{
+    const auto now = [](std::function<void()> step) {
+        return [step = std::move(step)]() -> QCoro::Task<> {
+            step();
+            co_return;
+        };
+    };
+    return {
+        {QStringLiteral("setupDI"), [] { return setupDI(); }},
+        {QStringLiteral("installUnhandledErrorHandlers"), now(installUnhandledErrorHandlers)},
+        {QStringLiteral("ToolsDevice"), now([] {
+             service<ToolsDevice>().lockScreenLandscape();
+             service<ToolsDevice>().setStatusBarDark();
+         })},
+        {QStringLiteral("AppSupport.init"), [] { return AppSupport::init(); }},
+        // The file output follows the stored debug switch from the first lines on.
+        {QStringLiteral("updateLogger"), now([] {
+             LoggerRegistry::updateLogger(
+                 service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
+         })},
+        {QStringLiteral("installExtraCaCertificates"),
+            now([] { installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile); })},
+        {QStringLiteral("ToolsProgressIndicator.setBuilder"),
+            now([] { service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault")); })},
+        {QStringLiteral("Translate.init"), [] { return service<Translate>().init(); }},
+        {QStringLiteral("ServiceOrvaneBuildConfig.init"),
+            [] { return service<ServiceOrvaneBuildConfig>().init(); }},
+        {QStringLiteral("ServiceAssets.init"), [] { return service<ServiceAssets>().init(); }},
+        {QStringLiteral("ServiceAuth.init"), now([] { service<ServiceAuth>().init(); })},
+        {QStringLiteral("ServiceDevice.init"),
+            []() -> QCoro::Task<> {
+                service<ServiceDevice>().init();
+                co_await service<ServiceDevice>().getDeviceName();
+            }},
+        {QStringLiteral("ServicePayloads.init"), now([] { service<ServicePayloads>().init(); })},
+        {QStringLiteral("ServiceAppContext"), now([] { service<ServiceAppContext>(); })},
+    };
+}
+
+void App::instanceApp(const QUrl& rootView)
 {
     auto& engine = engineHolder();
     delete engine;
     engine = new QQmlApplicationEngine(QCoreApplication::instance());
-    QObject::connect(engine, &QQmlEngine::warnings, [](const QList<QQmlError>& warnings) {
-        for (const QQmlError& warning : warnings)
+    // The warnings of the load itself explain a failed load; later ones are only reported.
+    auto loadErrors = std::make_shared<std::optional<QStringList>>(QStringList{});
+    QObject::connect(engine, &QQmlEngine::warnings, [loadErrors](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings) {
+            if (*loadErrors)
+                (*loadErrors)->append(warning.toString());
             reportUnhandledError(warning.toString(), currentStackTrace());
+        }
     });
     registerQmlServices();
     // Every text falls back to the brand family (registered with the branding fonts).
@@ -107,14 +136,19 @@ void App::instanceApp()
     }
     engine->setInitialProperties(initial);
     service<ToolsNavigator>().push({QStringLiteral("ScreenHome")});
-    engine->load(QUrl(QString::fromLatin1(rootViewUrl)));
+    engine->load(rootView);
+    const QStringList errors = std::exchange(*loadErrors, std::nullopt).value_or(QStringList{});
 
     auto* window = engine->rootObjects().isEmpty()
         ? nullptr
         : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
     if (!window) {
-        logE(QStringLiteral("Root view could not be created"));
-        return;
+        // A display with no window helps nobody: the failure ends the start (and the process).
+        const QString reason = errors.isEmpty() ? QStringLiteral("the root object is not a window")
+                                                : errors.join(QLatin1Char('\n'));
+        delete engine;
+        throw std::runtime_error(
+            QStringLiteral("Root view could not be created: %1").arg(reason).toStdString());
     }
     service<ToolsDevice>().applyTo(window);
     SnapshotWriter::fromEnvironment(window, &service<ToolsNavigator>(), &service<ToolsEventBus>());

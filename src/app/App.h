@@ -2,9 +2,12 @@
 
 #include "Config.h"
 #include "PayloadRecords.h"
+#include "QmlServices.h"
+#include "StartSequence.h"
 
 #include <QCoroTask>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -18,8 +21,11 @@ public:
     static QCoro::Task<> start(std::shared_ptr<Config> config, QStringList args);
     // Everything up to and including the services' init steps, without the view.
     static QCoro::Task<> init(std::shared_ptr<Config> config);
-    // Creates the root view.
-    static void instanceApp();
+    // The steps of init after the configuration is registered, in their order.
+    static QList<StartStep> initSteps();
+    // Creates the root view; throws with the loader's reasons when it cannot be created (a QML module
+    // missing on the machine is enough), leaving no engine behind.
+    static void instanceApp(const QUrl& rootView = QUrl(QString::fromLatin1(rootViewUrl)));
 
     static QQmlApplicationEngine* engine();
 

@@ -3,21 +3,24 @@
 #include "CrashReporter.h"
 #include "Log.h"
 
+#include <boost/core/demangle.hpp>
+
 #include <cstdlib>
 #include <typeinfo>
 
-namespace {
-QString describe(std::exception_ptr failure)
+QString describeException(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(typeid(e).name()) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        return QString::fromStdString(boost::core::demangle(typeid(e).name())) + QStringLiteral(": ")
+            + QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("unknown exception");
     }
 }
 
+namespace {
 QCoro::Task<> guard(QCoro::Task<> task)
 {
     try {
@@ -36,7 +39,7 @@ void reportUnhandledError(const QString& error, const QString& stackTrace)
 
 void reportUnhandledException(std::exception_ptr failure)
 {
-    reportUnhandledError(describe(failure), currentStackTrace());
+    reportUnhandledError(describeException(failure), currentStackTrace());
 }
 
 void runDetached(QCoro::Task<> task)
@@ -46,11 +49,13 @@ void runDetached(QCoro::Task<> task)
 
 void installUnhandledErrorHandlers()
 {
+    // The process ends right after: the report is kept on disk and sent at the next start.
     std::set_terminate([] {
-        if (const std::exception_ptr failure = std::current_exception())
-            reportUnhandledException(failure);
-        else
-            reportUnhandledError(QStringLiteral("terminate called"), currentStackTrace());
+        const std::exception_ptr failure = std::current_exception();
+        const QString error = failure ? describeException(failure) : QStringLiteral("terminate called");
+        const QString stackTrace = currentStackTrace();
+        logE(QStringLiteral("Unhandled error: ") + error + QLatin1Char('\n') + stackTrace);
+        reportCrash(QStringLiteral("std::terminate"), error, stackTrace);
         std::abort();
     });
 }

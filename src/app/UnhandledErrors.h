@@ -10,9 +10,13 @@
 void reportUnhandledError(const QString& error, const QString& stackTrace);
 void reportUnhandledException(std::exception_ptr failure);
 
+// "<type>: <what()>" of an exception, for a person to read.
+QString describeException(std::exception_ptr failure);
+
 // Runs a coroutine that nobody awaits; a failure that escapes it is handled as above instead of
 // being lost.
 void runDetached(QCoro::Task<> task);
 
-// Installs the handlers for failures of the event loop and for uncaught exceptions.
+// Installs the handlers for failures of the event loop and for uncaught exceptions (std::terminate:
+// the report is queued on disk before the process aborts).
 void installUnhandledErrorHandlers();

@@ -1,7 +1,7 @@
 #include "App.h"
+#include "ApplicationRunner.h"
 #include "GuardedApplication.h"
 #include "ServiceRegistry.h"
-#include "UnhandledErrors.h"
 
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -18,21 +18,10 @@ int main(int argc, char** argv)
     QStringList args = application.arguments();
     args.removeFirst();
 
-    bool started = false;
-    auto startTask = [&]() -> QCoro::Task<> {
-        try {
-            co_await App::start(std::make_shared<ConfigProduct>(), args);
-            started = true;
-        } catch (...) {
-            reportUnhandledException(std::current_exception());
-            QCoreApplication::exit(1);
-        }
-    };
-    runDetached(startTask());
-
-    const int code = application.exec();
+    const int code
+        = runApplication(application, [args] { return App::start(std::make_shared<ConfigProduct>(), args); });
     // Views read services until they go: the engine first, then the services.
     delete App::engine();
     ServiceRegistry::instance().reset();
-    return started ? code : 1;
+    return code;
 }

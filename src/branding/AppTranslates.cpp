@@ -7,8 +7,6 @@
 
 #include <QMetaEnum>
 
-#include <cmath>
-
 namespace translations {
 
 namespace {
@@ -144,20 +142,20 @@ QString toUpperCaseIfDefault(AppTranslates key)
     return ::toUpperCaseIfDefault(toString(key));
 }
 
-QString plural(double number, const QString& zero, const QString& one, const QString& two, const QString& few,
-    const QString& many, const QString& other)
+QString plural(const Decimal& number, const QString& zero, const QString& one, const QString& two,
+    const QString& few, const QString& many, const QString& other)
 {
-    if (number == 0)
+    if (number.isZero())
         return zero;
     if (number == 1)
         return one;
     if (number == 2)
         return two;
-    if (std::trunc(number) != number || !std::isfinite(number))
+    if (!number.isInteger())
         return other;
-    const double whole = std::fabs(number);
-    const auto lastDigit = static_cast<int>(std::fmod(whole, 10));
-    const auto lastTwo = static_cast<int>(std::fmod(whole, 100));
+    const QString digits = (number.sign() < 0 ? -number : number).toString();
+    const int lastTwo = digits.right(2).toInt();
+    const int lastDigit = lastTwo % 10;
     if (lastDigit == 1 && lastTwo != 11)
         return one;
     if (lastDigit >= 2 && lastDigit <= 4 && (lastTwo < 12 || lastTwo > 14))
@@ -165,12 +163,11 @@ QString plural(double number, const QString& zero, const QString& one, const QSt
     return many;
 }
 
-QString pluralBonus(qint64 number)
+QString pluralBonus(const Decimal& amount)
 {
-    return plural(static_cast<double>(number), toString(AppTranslates::pluralBonusZero),
-        toString(AppTranslates::pluralBonusOne), toString(AppTranslates::pluralBonusTwo),
-        toString(AppTranslates::pluralBonusFew), toString(AppTranslates::pluralBonusMany),
-        toString(AppTranslates::pluralBonusOther));
+    return plural(amount, toString(AppTranslates::pluralBonusZero), toString(AppTranslates::pluralBonusOne),
+        toString(AppTranslates::pluralBonusTwo), toString(AppTranslates::pluralBonusFew),
+        toString(AppTranslates::pluralBonusMany), toString(AppTranslates::pluralBonusOther));
 }
 
 } // namespace translations

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Decimal.h"
+
 #include <QObject>
 #include <QString>
 
@@ -71,11 +73,13 @@ QString toString(AppTranslates key);
 // That text in capitals when the design asks for it.
 QString toUpperCaseIfDefault(AppTranslates key);
 
-// The form for the number by the Russian plural rules; 0, 1 and 2 take their own forms first.
-QString plural(double number, const QString& zero, const QString& one, const QString& two, const QString& few,
-    const QString& many, const QString& other);
-// "Баллов", "Балл" or "Балла" for a number of points.
-QString pluralBonus(qint64 number);
+// The form for the number by the Russian plural rules; 0, 1 and 2 take their own forms first. A number
+// with a fraction takes "other" (Russian puts the counted word after a fraction in the genitive
+// singular: "1,5 балла", "0,5 балла"); trailing zeros do not make a fraction (1.0 is one).
+QString plural(const Decimal& number, const QString& zero, const QString& one, const QString& two,
+    const QString& few, const QString& many, const QString& other);
+// "Баллов", "Балл" or "Балла" for an amount of points (points may be fractional).
+QString pluralBonus(const Decimal& amount);
 
 } // namespace translations
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -43,10 +44,13 @@ const Json& requiredArray(const Json& parent, const char* key)
     return *value;
 }
 
+// The three preset sections of a design, then its "font_styles" overrides (which may name a family that
+// no section uses).
 void extractFromSections(QStringList& list, const Json& design)
 {
     for (const char* key : sectionKeys)
         FontsLoader::extractFontFamilies(list, objectOrEmpty(design, key));
+    FontsLoader::extractFontFamilies(list, objectOrEmpty(design, "font_styles"));
 }
 
 QString listText(const QStringList& list)
@@ -54,11 +58,18 @@ QString listText(const QStringList& list)
     return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-// A file name taken from a remote address must stay a plain name inside the fonts folder.
-bool isPlainFileName(const QString& name)
+// A file name taken from a remote address must stay a plain font file name inside the fonts folder:
+// no path, a ".ttf" or ".otf" ending, and none of the names Windows reserves for devices ("CON.ttf"
+// would open the console, whatever the ending).
+bool isAcceptedFontFileName(const QString& name)
 {
-    static const QString forbidden = QStringLiteral("\\:*?\"<>|");
-    return !name.isEmpty() && name != u"." && name != u".."
+    static const QString forbidden = QStringLiteral("\\:*?\"<>|/");
+    static const QRegularExpression deviceName(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"), QRegularExpression::CaseInsensitiveOption);
+    const bool fontEnding = name.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive);
+    const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed();
+    return fontEnding && !base.isEmpty() && !deviceName.match(base).hasMatch()
         && std::none_of(
             name.cbegin(), name.cend(), [](QChar c) { return forbidden.contains(c) || c.unicode() < 32; });
 }
@@ -71,7 +82,8 @@ FontsLoader::FontsLoader(std::shared_ptr<const AssetBundle> assets, QString docu
 
 QString FontsLoader::documentsDirectory()
 {
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString directory
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/fonts");
     QDir().mkpath(directory);
     return directory;
 }
@@ -103,7 +115,7 @@ QStringList FontsLoader::_extractFontFamilies(const BuildConfig& buildConfig)
     QStringList families;
     const auto addDesign = [&families](const DesignConfig& design) {
         const Json json = design.toJson();
-        for (const char* key : sectionKeys) {
+        for (const char* key : {sectionKeys[0], sectionKeys[1], sectionKeys[2], "font_styles"}) {
             if (const Json* section = json::find(json, key)) {
                 for (const QString& family : _findFontFamilies(*section)) {
                     if (!families.contains(family))
@@ -215,9 +227,9 @@ QCoro::Task<> FontsLoader::download(QString host, QByteArray response)
         orvane::log(QStringLiteral("Trying load font ") + text);
         const QString failure = QStringLiteral("Failed load font: [%1]").arg(text);
         const QString fileName = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
-        if (!isPlainFileName(fileName))
-            orvane::throwError(
-                failure, QStringLiteral("not a plain file name: %1").arg(fileName), currentStackTrace());
+        if (!isAcceptedFontFileName(fileName))
+            orvane::throwError(failure, QStringLiteral("not an accepted font file name: %1").arg(fileName),
+                currentStackTrace());
         QByteArray bytes;
         try {
             bytes = co_await orvane::loadFile(

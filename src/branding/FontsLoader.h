@@ -14,16 +14,18 @@
 // - registerManifestFonts registers the application's own fonts, declared in "FontManifest.json"
 //   under the design family names they stand in for;
 // - download saves the font files that a configuration from the configuration service names by
-//   address into the fonts folder;
-// - loadFonts registers, for every other family the build configuration uses, one font file from the
-//   assets ("assets/fonts/" + family...) or from the fonts folder (family + ".ttf" / ".otf").
+//   address into the fonts folder (".ttf" and ".otf" names only);
+// - loadFonts registers, for every other family the build configuration uses (its preset sections and
+//   its "font_styles" overrides), one font file from the assets ("assets/fonts/" + family...) or from
+//   the fonts folder (family + ".ttf" / ".otf").
 class FontsLoader {
 public:
     static inline const QString manifestKey = QStringLiteral("FontManifest.json");
 
     FontsLoader(std::shared_ptr<const AssetBundle> assets, QString documentsDirectory);
 
-    // Where downloaded fonts are kept: the application's data folder (created when missing).
+    // Where downloaded fonts are kept: their own folder "fonts" in the application's data folder
+    // (created when missing), apart from the log file and everything else kept there.
     static QString documentsDirectory();
 
     void registerManifestFonts();

@@ -1,5 +1,7 @@
 #include "OrvaneLinks.h"
 
+#include <QUrl>
+
 namespace orvane {
 
 QString useGlobalLinkIfNeed(const QString& link, const QString& base, LinkJoin join)
@@ -11,6 +13,15 @@ QString useGlobalLinkIfNeed(const QString& link, const QString& base, LinkJoin j
         result = base + (dropSlash ? link.mid(1) : link);
     }
     return result.replace(QStringLiteral("///"), QStringLiteral("//"));
+}
+
+QString hostAndPortOf(const QString& address)
+{
+    const QUrl url(address);
+    QUrl hostAndPort;
+    hostAndPort.setHost(url.host());
+    hostAndPort.setPort(url.port());
+    return hostAndPort.authority();
 }
 
 } // namespace orvane

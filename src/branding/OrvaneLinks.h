@@ -13,4 +13,8 @@ enum class LinkJoin {
 // an empty link and absolute links stay as they are. Every "///" of the result becomes "//".
 QString useGlobalLinkIfNeed(const QString& link, const QString& base, LinkJoin join = LinkJoin::plain);
 
+// "host[:port]" of an address, to put behind a scheme again; an IPv6 host keeps its brackets
+// ("[::1]:8443").
+QString hostAndPortOf(const QString& address);
+
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "DocumentSecrets.h"
 #include "FontsLoader.h"
 #include "Log.h"
+#include "OrvaneLinks.h"
 #include "PlainHttp.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServiceRegistry.h"
@@ -12,13 +13,13 @@
 #include <QUrl>
 
 namespace {
-// Decodes the document and masks its secrets before anything logs it; a text that is no JSON is
-// reported by `document()`.
+// Decodes the document and registers its secrets with the mask; `text` is what may be logged: the raw
+// text with the secret values blanked, whatever the parse does (a truncated file still names them).
 struct LoggableDocument {
-    explicit LoggableDocument(const QString& text)
+    explicit LoggableDocument(const QString& raw) : text(maskedDocumentText(raw))
     {
         try {
-            _json = json::parse(text);
+            _json = json::parse(raw);
             maskDocumentSecrets(_json);
         } catch (...) {
             _failure = std::current_exception();
@@ -33,6 +34,8 @@ struct LoggableDocument {
         json::requireObject(_json, "build configuration");
         return _json;
     }
+
+    const QString text;
 
 private:
     Json _json;
@@ -55,13 +58,6 @@ QString stackTraceOf(std::exception_ptr error)
     }
 }
 
-// Host and port of the configuration address: font files named by a path are fetched from there.
-QString hostOf(const QString& address)
-{
-    const QUrl url(address);
-    return url.port() == -1 ? url.host()
-                            : QStringLiteral("%1:%2").arg(url.host(), QString::number(url.port()));
-}
 } // namespace
 
 ServiceOrvaneBuildConfig::ServiceOrvaneBuildConfig(
@@ -116,9 +112,8 @@ QCoro::Task<bool> ServiceOrvaneBuildConfig::initFromFile()
 {
     logI(QStringLiteral("вызван"));
     try {
-        const QString text = _assets->loadString(assetKey);
-        const LoggableDocument document(text);
-        logI(QStringLiteral("текст файла[%1]").arg(text));
+        const LoggableDocument document(_assets->loadString(assetKey));
+        logI(QStringLiteral("текст файла[%1]").arg(document.text));
         setBuildConfig(BuildConfig::fromJson(document.object()));
     } catch (const std::exception& e) {
         logI(QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
@@ -180,7 +175,7 @@ QCoro::Task<BuildConfig> ServiceOrvaneBuildConfig::fetchFromBackEnd(QString head
     logI(QStringLiteral("вызван"));
     const QString body = QString::fromUtf8(co_await _requestDocument(headerValue, address));
     const LoggableDocument document(body);
-    logI(QStringLiteral("ответ[%1]").arg(body));
+    logI(QStringLiteral("ответ[%1]").arg(document.text));
     try {
         co_return BuildConfig::fromJson(document.object());
     } catch (...) {
@@ -193,11 +188,19 @@ QCoro::Task<> ServiceOrvaneBuildConfig::setupFonts(QString headerValue, QString 
 {
     const QByteArray document = co_await _requestDocument(headerValue, address);
     FontsLoader fonts(_assets, FontsLoader::documentsDirectory());
-    co_await fonts.download(hostOf(_debugUrl), document);
+    // Font files named by a path are fetched from the configuration's host.
+    co_await fonts.download(orvane::hostAndPortOf(_debugUrl), document);
 }
 
 void ServiceOrvaneBuildConfig::setBuildConfig(BuildConfig config)
 {
-    _buildConfig = std::move(config);
-    service<ServiceOrvaneDesign>().onBuildConfigUpdate();
+    // The design is rebuilt from the new configuration; a configuration it rejects is not kept, and
+    // the design (which changes only when a rebuild succeeds) stays as it was.
+    BuildConfig previous = std::exchange(_buildConfig, std::move(config));
+    try {
+        service<ServiceOrvaneDesign>().onBuildConfigUpdate();
+    } catch (...) {
+        _buildConfig = std::move(previous);
+        throw;
+    }
 }

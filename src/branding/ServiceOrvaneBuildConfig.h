@@ -33,6 +33,8 @@ public:
     // folder.
     QCoro::Task<> setupFonts(QString headerValue, QString address);
 
+    // Makes the configuration the one in use once the design was rebuilt from it; when the rebuild
+    // throws, the configuration in use stays and the failure reaches the caller.
     void setBuildConfig(BuildConfig config);
     const BuildConfig& getBuildConfig() const { return _buildConfig; }
     // The result of the last initFromFile; none before the first.

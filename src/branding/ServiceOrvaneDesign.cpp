@@ -7,16 +7,39 @@
 #include "ServiceRegistry.h"
 #include "ToolsEventBus.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::array<const char*, 3> sectionKeys{
     "design_config_basic", "design_config_classic", "design_config_modern"};
 
-// Every key of the "ru" replacements of a section replaces the section's style of that name. Logged
-// as part of the caller's work.
+template <class Keys>
+bool isStyleKey(const std::string& key)
+{
+    return std::find(Keys::styleKeys.begin(), Keys::styleKeys.end(), key) != Keys::styleKeys.end();
+}
+
+// Whether the key names a text style of the section (the replacements carry text styles only).
+bool isStyleKeyOf(std::size_t section, const std::string& key)
+{
+    switch (section) {
+    case 0:
+        return isStyleKey<BasicPresetKeys>(key);
+    case 1:
+        return isStyleKey<ClassicPresetKeys>(key);
+    default:
+        return isStyleKey<ModernPresetKeys>(key);
+    }
+}
+
+// Every key of the "ru" replacements of a section replaces the section's style of that name; a key that
+// is no text style of the section (a colour, say) is skipped, since a style in its place would make the
+// whole design unreadable. Logged as part of the caller's work.
 void applyLanguageReplacements(Json& design, const std::source_location& where)
 {
     logI(QStringLiteral("languageCode[ru]"), std::nullopt, where);
-    for (const char* sectionKey : sectionKeys) {
+    for (std::size_t sectionIndex = 0; sectionIndex < sectionKeys.size(); ++sectionIndex) {
+        const char* sectionKey = sectionKeys[sectionIndex];
         Json replacements = Json::object();
         if (const Json* section = json::find(design, sectionKey)) {
             if (const Json* languages = json::find(*section, "languages")) {
@@ -26,6 +49,12 @@ void applyLanguageReplacements(Json& design, const std::source_location& where)
         }
         logI(QStringLiteral("overrides[%1]").arg(json::dump(replacements)), std::nullopt, where);
         for (auto it = replacements.begin(); it != replacements.end(); ++it) {
+            if (!isStyleKeyOf(sectionIndex, it.key())) {
+                logW(QStringLiteral("Замена key[%1] пропущена: не текстовый стиль")
+                         .arg(QString::fromStdString(it.key())),
+                    std::nullopt, where);
+                continue;
+            }
             Json& section = design[sectionKey];
             const Json* current = json::find(section, it.key().c_str());
             logI(QStringLiteral("Замена key[%1]     [%2] -> [%3]")

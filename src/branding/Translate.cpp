@@ -2,6 +2,7 @@
 
 #include "AppTranslates.h"
 #include "Events.h"
+#include "Log.h"
 #include "ServiceRegistry.h"
 #include "TranslatorService.h"
 
@@ -44,7 +45,10 @@ QVariantMap Translate::upperTexts() const
     return allTexts([](AppTranslates key) { return translations::toUpperCaseIfDefault(key); });
 }
 
-QString Translate::pluralBonus(qint64 number) const
+QString Translate::pluralBonus(const QString& amount) const
 {
-    return translations::pluralBonus(number);
+    if (const std::optional<Decimal> number = Decimal::tryParse(amount))
+        return translations::pluralBonus(*number);
+    logW(QStringLiteral("not a number amount[%1]").arg(amount));
+    return translations::toString(AppTranslates::pluralBonusOther);
 }

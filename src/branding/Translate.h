@@ -31,8 +31,9 @@ public:
     QString language() const { return QStringLiteral("ru"); }
     QVariantMap texts() const;
     QVariantMap upperTexts() const;
-    // "Баллов", "Балл" or "Балла" for a number of points.
-    Q_INVOKABLE QString pluralBonus(qint64 number) const;
+    // "Баллов", "Балл" or "Балла" for an amount of points given as decimal text ("1.5"; a QML number
+    // arrives in that form). A text that is no number takes the form for fractions.
+    Q_INVOKABLE QString pluralBonus(const QString& amount) const;
 
 signals:
     void textsChanged();

@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "IniText.h"
 #include "Log.h"
 #include "SecretMask.h"
 
@@ -9,13 +10,9 @@
 #include <QUrl>
 
 namespace {
-// QSettings splits an unquoted value at commas; a deployment value is always one text.
 QString text(const QSettings& ini, const char* key)
 {
-    const QVariant value = ini.value(QLatin1String(key));
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return iniText(ini.value(QLatin1String(key)));
 }
 } // namespace
 

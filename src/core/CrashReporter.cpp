@@ -33,6 +33,15 @@ void reportEvent(const QString& message, CrashReporter::Level level, const QVari
     }
 }
 
+void reportCrash(const QString& type, const QString& message, const QString& stackTrace)
+{
+    try {
+        if (CrashReporter* reporter = registeredReporter())
+            reporter->captureCrash(type, message, stackTrace);
+    } catch (...) {
+    }
+}
+
 QString currentStackTrace()
 {
     std::ostringstream text;

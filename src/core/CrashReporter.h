@@ -21,6 +21,12 @@ public:
     virtual void captureEvent(
         const QString& message, Level level = Level::Info, const QVariantMap& extra = {})
         = 0;
+    // A failure that ends the process now (std::terminate): the report must be kept before this returns,
+    // from whatever thread calls it, since nothing runs afterwards to send it.
+    virtual void captureCrash(const QString& type, const QString& message, const QString& stackTrace)
+    {
+        captureException(type, message, stackTrace);
+    }
 };
 
 // Captures into the registered reporter, if any; a failure to report never reaches the caller.
@@ -28,6 +34,7 @@ void reportException(const QString& type, const QString& message, const QString&
     const QVariantMap& extra = {});
 void reportEvent(const QString& message, CrashReporter::Level level = CrashReporter::Level::Info,
     const QVariantMap& extra = {});
+void reportCrash(const QString& type, const QString& message, const QString& stackTrace);
 
 // The current stack trace as text (best effort; empty where the platform gives none).
 QString currentStackTrace();

@@ -1,5 +1,6 @@
 #include "CredentialStore.h"
 
+#include "IniText.h"
 #include "Log.h"
 #include "SecretMask.h"
 
@@ -89,12 +90,24 @@ public:
     }
 
 private:
+    // A damaged file is set aside (kept for a person to look at) rather than read as empty: the next
+    // save would otherwise overwrite whatever it still holds.
     QJsonObject load() const
     {
         QFile file(_path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (error.error == QJsonParseError::NoError && document.isObject())
+            return document.object();
+        const QString damaged = _path + QStringLiteral(".damaged");
+        QFile::remove(damaged);
+        QFile::rename(_path, damaged);
+        logE(QStringLiteral("Credential file is damaged, original moved to path[%1]").arg(damaged),
+            error.errorString());
+        return {};
     }
 
     bool save(const QJsonObject& all) const
@@ -150,11 +163,13 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
             SecretMask::add(*result.value);
         }
     }
+    if (_active == _preferred.get() && _preferred->name() != _fallback->name())
+        co_await takeBackFallbackValues();
     // Values written by versions that kept credentials in the plain settings file.
     for (const QString& key : std::as_const(_keys)) {
         if (!plain.contains(key))
             continue;
-        const QString value = plain.value(key).toString();
+        const QString value = iniText(plain.value(key));
         SecretMask::add(value);
         _values.insert(key, value);
         const bool moved = co_await _active->write(key, value);
@@ -164,6 +179,25 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
             logI(QStringLiteral("Credential moved to protected storage key[%1]").arg(key));
         } else {
             logE(QStringLiteral("Credential could not be moved to protected storage key[%1]").arg(key));
+        }
+    }
+}
+
+QCoro::Task<> CredentialStore::takeBackFallbackValues()
+{
+    // A value in the fallback file was written in a run where the protected store failed, so it is
+    // newer than what the protected store holds: it wins and moves back.
+    for (const QString& key : std::as_const(_keys)) {
+        const CredentialBackend::ReadResult kept = co_await _fallback->read(key);
+        if (!kept.value)
+            continue;
+        _values.insert(key, *kept.value);
+        SecretMask::add(*kept.value);
+        if (co_await _preferred->write(key, *kept.value) && co_await _fallback->remove(key)) {
+            logI(QStringLiteral("Credential moved back to protected storage key[%1]").arg(key));
+        } else {
+            _inFallback.insert(key);
+            logE(QStringLiteral("Credential could not be moved back to protected storage key[%1]").arg(key));
         }
     }
 }
@@ -208,10 +242,29 @@ QCoro::Task<> CredentialStore::drain()
     CredentialBackend* backend = _active ? _active : _preferred.get();
     while (*alive && !_pending.isEmpty()) {
         const Operation op = _pending.takeFirst();
-        const bool ok
-            = op.value ? co_await backend->write(op.key, *op.value) : co_await backend->remove(op.key);
+        bool ok = op.value ? co_await backend->write(op.key, *op.value) : co_await backend->remove(op.key);
         if (!*alive)
             co_return;
+        if (backend != _fallback.get()) {
+            if (!ok && op.value) {
+                // Keep the value rather than lose it; it moves back at the next start.
+                ok = co_await _fallback->write(op.key, *op.value);
+                if (!*alive)
+                    co_return;
+                if (ok) {
+                    _inFallback.insert(op.key);
+                    logW(QStringLiteral("Protected credential storage refused the value, kept in backend[%1] "
+                                        "key[%2]")
+                             .arg(_fallback->name(), op.key));
+                }
+            } else if (ok && _inFallback.contains(op.key)) {
+                // An older value left in the fallback file would win over this one at the next start.
+                if (co_await _fallback->remove(op.key))
+                    _inFallback.remove(op.key);
+                if (!*alive)
+                    co_return;
+            }
+        }
         if (!ok)
             logE(QStringLiteral("Credential could not be saved key[%1]").arg(op.key));
     }

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,9 @@ std::unique_ptr<CredentialBackend> makeKeychainCredentialBackend(QString service
 std::unique_ptr<CredentialBackend> makeFileCredentialBackend(QString path);
 
 // Holds the values of the credential keys in memory (reads are synchronous and see a write at once)
-// and persists writes in the background, in order.
+// and persists writes in the background, in order. When the protected store refuses a write, the value
+// is kept in the fallback file instead; such values win over the protected store's at the next start
+// and move back into it.
 class CredentialStore {
 public:
     CredentialStore(QStringList keys, std::unique_ptr<CredentialBackend> preferred,
@@ -54,12 +57,14 @@ private:
     };
     void enqueue(Operation op);
     QCoro::Task<> drain();
+    QCoro::Task<> takeBackFallbackValues();
 
     QStringList _keys;
     std::unique_ptr<CredentialBackend> _preferred;
     std::unique_ptr<CredentialBackend> _fallback;
     CredentialBackend* _active = nullptr;
     QHash<QString, QString> _values;
+    QSet<QString> _inFallback; // keys whose value sits in the fallback file although the preferred works
     QList<Operation> _pending;
     bool _draining = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "ServiceRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,8 +42,12 @@ void ServiceDisplayScale::init(QSizeF logicalSize, double devicePixelRatio, bool
     logI(QStringLiteral("ScaleFactor in app w[%1] h[%2] fs[%3]")
              .arg(realText(_scaleWidth), realText(_scaleHeight), realText(_scaleFont)));
     emit scaleChanged();
-    for (const auto& [id, listener] : std::as_const(_listeners))
-        listener();
+    // A listener may add or remove listeners: call those of a copy that are still registered.
+    const auto listeners = _listeners;
+    for (const auto& [id, listener] : listeners) {
+        if (hasListener(id))
+            listener();
+    }
 }
 
 bool ServiceDisplayScale::isWideScreen() const
@@ -55,6 +60,12 @@ int ServiceDisplayScale::addListener(Listener listener)
     const int id = _nextListenerId++;
     _listeners.append({id, std::move(listener)});
     return id;
+}
+
+bool ServiceDisplayScale::hasListener(int id) const
+{
+    return std::any_of(
+        _listeners.cbegin(), _listeners.cend(), [id](const auto& entry) { return entry.first == id; });
 }
 
 void ServiceDisplayScale::removeListener(int id)

@@ -48,6 +48,8 @@ signals:
     void scaleChanged();
 
 private:
+    bool hasListener(int id) const;
+
     QList<std::pair<int, Listener>> _listeners;
     int _nextListenerId = 1;
     QSizeF _defaultSize{1024, 768};

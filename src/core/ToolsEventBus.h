@@ -20,8 +20,10 @@ public:
 
     std::type_index eventType() const { return _type; }
     void unsubscribe();
-    // The bus is going away: later unsubscribe calls have nothing to do.
+    // Removed from its bus (or the bus went away): no further delivery, later unsubscribe calls have
+    // nothing to do.
     void detach() { _bus = nullptr; }
+    bool isAttached() const { return _bus != nullptr; }
     virtual void deliver(const BusEvent& event) = 0;
 
 private:
@@ -58,7 +60,8 @@ public:
         return subscriber;
     }
 
-    // Delivers synchronously to a copy of the subscriber list taken now, in subscription order. An
+    // Delivers synchronously to a copy of the subscriber list taken now, in subscription order. A
+    // subscriber removed meanwhile by an earlier callback is skipped: its owner may already be gone. An
     // exception from a callback ends the post and reaches the caller.
     void post(const BusEvent& event);
     void unsubscribe(const EventBusSubscriberBase* subscriber);

@@ -1,5 +1,6 @@
 #include "ToolsStorage.h"
 
+#include "IniText.h"
 #include "Log.h"
 
 #include <QDir>
@@ -89,10 +90,7 @@ std::optional<QString> ToolsStorage::read(const QString& key)
     const QVariant value = settings().value(key);
     if (!value.isValid())
         return std::nullopt;
-    // QSettings splits unquoted values at commas when reading an INI file back.
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return iniText(value);
 }
 
 QString ToolsStorage::getString(const QString& key)

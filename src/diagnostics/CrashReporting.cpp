@@ -10,5 +10,6 @@ std::shared_ptr<ServiceCrashReporter> initCrashReporting(const Config& config)
         .debug = false,
     });
     ServiceRegistry::instance().registerInstance<CrashReporter>(reporter);
+    reporter->sendQueued();
     return reporter;
 }

@@ -20,6 +20,7 @@ ServiceCrashReporter::ServiceCrashReporter(Options options, QObject* parent)
     , _meta{_options.release.isEmpty() ? QStringLiteral("guest-screen@" GUEST_SCREEN_VERSION)
                                        : _options.release,
           _options.environment}
+    , _queue(_options.queueDirectory)
 {
     if (_options.dsn.isEmpty())
         return;
@@ -71,6 +72,44 @@ void ServiceCrashReporter::captureEvent(const QString& message, Level level, con
     }
 }
 
+void ServiceCrashReporter::captureCrash(
+    const QString& type, const QString& message, const QString& stackTrace)
+{
+    if (!_dsn) // the error line of the caller is all there is
+        return;
+    try {
+        const QString eventId = crashevent::newEventId();
+        Json event = crashevent::exception(eventId, type, message, stackTrace, {}, _meta);
+        event["level"] = "fatal";
+        _queue.store(crashenvelope::build(eventId, event));
+    } catch (...) { // the process is ending: nothing more to do
+    }
+}
+
+void ServiceCrashReporter::sendQueued()
+{
+    if (!_dsn)
+        return;
+    for (const QString& file : _queue.pending()) {
+        const QByteArray envelope = CrashReportQueue::read(file);
+        if (envelope.isEmpty()) {
+            CrashReportQueue::remove(file);
+            continue;
+        }
+        QString eventId;
+        try {
+            eventId = QString::fromStdString(
+                json::parse(envelope.left(envelope.indexOf('\n'))).at("event_id").get<std::string>());
+        } catch (const std::exception&) {
+            logW(QStringLiteral("Queued crash report is not readable, dropped"));
+            CrashReportQueue::remove(file);
+            continue;
+        }
+        logI(QStringLiteral("Sending crash report of an earlier run eventId[%1]").arg(eventId));
+        send(eventId, envelope, file);
+    }
+}
+
 void ServiceCrashReporter::deliver(const QString& eventId, const Json& event, const QString& summary)
 {
     if (!_dsn) {
@@ -80,7 +119,16 @@ void ServiceCrashReporter::deliver(const QString& eventId, const Json& event, co
     }
     if (_options.sampleRate < 1.0 && QRandomGenerator::global()->generateDouble() >= _options.sampleRate)
         return;
+    const QByteArray envelope = crashenvelope::build(eventId, event);
+    const QString queuedFile = _queue.store(envelope);
+    if (queuedFile.isEmpty())
+        logW(QStringLiteral("Crash report not queued on disk eventId[%1] bytes[%2]")
+                 .arg(eventId, QString::number(envelope.size())));
+    send(eventId, envelope, queuedFile);
+}
 
+void ServiceCrashReporter::send(const QString& eventId, const QByteArray& envelope, const QString& queuedFile)
+{
     QNetworkRequest request(_dsn->envelopeUrl);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
     request.setHeader(QNetworkRequest::UserAgentHeader, clientName());
@@ -89,11 +137,16 @@ void ServiceCrashReporter::deliver(const QString& eventId, const Json& event, co
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(sendTimeoutMs);
 
-    QNetworkReply* reply = _network.post(request, crashenvelope::build(eventId, event));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, eventId] {
+    QNetworkReply* reply = _network.post(request, envelope);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, eventId, queuedFile] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        const bool delivered = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+        // A client error will not turn into a success by trying again; anything else may.
+        const bool refusedForGood = status >= 400 && status < 500 && status != 408 && status != 429;
+        if (!queuedFile.isEmpty() && (delivered || refusedForGood))
+            CrashReportQueue::remove(queuedFile);
+        if (delivered) {
             if (_options.debug)
                 logD(QStringLiteral("Crash report delivered eventId[%1]").arg(eventId));
             return;

@@ -36,17 +36,36 @@ QStringList FileSource::readLines() const
     return lines;
 }
 
+namespace {
+QByteArray joinedLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+bool replaceAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+} // namespace
+
 bool FileSource::setLines(const QStringList& lines)
 {
     _appendFile.close();
-    QSaveFile file(_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString& line : lines) {
-        file.write(line.toUtf8());
-        file.write("\n", 1);
-    }
-    if (!file.commit())
+    const QByteArray bytes = joinedLines(lines);
+    if (!replaceAtomically(_path, bytes) && !rewriteInPlace(_path, bytes))
         return false;
     _rowsCount = static_cast<int>(lines.size());
     return true;

@@ -8,13 +8,16 @@
 class FileSource {
 public:
     explicit FileSource(QString path);
+    virtual ~FileSource() = default;
 
     const QString& path() const { return _path; }
     int rowsCount() const { return _rowsCount; }
     bool isExist() const;
 
     QStringList readLines() const;
-    bool setLines(const QStringList& lines);
+    // Replaces the content: atomically when possible, else by rewriting the file in place (a file that
+    // another process holds open cannot be replaced on every system).
+    virtual bool setLines(const QStringList& lines);
     bool addLine(const QString& text);
     void updateRowsCount();
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 LimitedFileOutput::LimitedFileOutput(QString directory, int maxRows, double trimFactor, int maxEntryLength)
@@ -10,7 +11,21 @@ LimitedFileOutput::LimitedFileOutput(QString directory, int maxRows, double trim
     , _maxRows(maxRows)
     , _keepAfterTrim(maxRows - static_cast<int>(maxRows * trimFactor))
     , _maxEntryLength(maxEntryLength)
+    , _nextTrimAt(maxRows)
 {
+}
+
+std::unique_ptr<FileSource> LimitedFileOutput::openFile(const QString& path)
+{
+    return std::make_unique<FileSource>(path);
+}
+
+void LimitedFileOutput::stop(const char* reason)
+{
+    std::fprintf(stdout, "Error while write log file, file output stopped: %s path[%s]\n", reason,
+        qPrintable(_file->path()));
+    _file.reset();
+    _openFailed = true;
 }
 
 QString LimitedFileOutput::defaultPath()
@@ -34,7 +49,7 @@ bool LimitedFileOutput::waitForFileIfNeed()
         _openFailed = true;
         return false;
     }
-    _file = std::make_unique<FileSource>(directory + QLatin1Char('/') + QLatin1String(fileName));
+    _file = openFile(directory + QLatin1Char('/') + QLatin1String(fileName));
     _file->updateRowsCount();
     return true;
 }
@@ -47,9 +62,7 @@ void LimitedFileOutput::output(const OutputEvent& event)
     if (text.size() > _maxEntryLength)
         text.truncate(_maxEntryLength);
     if (!_file->addLine(text)) {
-        std::fprintf(stdout, "Error while wait for file cannot write[%s]\n", qPrintable(_file->path()));
-        _file.reset();
-        _openFailed = true;
+        stop("cannot write");
         return;
     }
     trimIfNeed();
@@ -57,10 +70,20 @@ void LimitedFileOutput::output(const OutputEvent& event)
 
 void LimitedFileOutput::trimIfNeed()
 {
-    if (_file->rowsCount() <= _maxRows)
+    const int rows = _file->rowsCount();
+    if (rows <= _maxRows || (rows <= _nextTrimAt && rows < 2 * _maxRows))
         return;
     QStringList lines = _file->readLines();
     if (lines.size() > _keepAfterTrim)
         lines = lines.mid(lines.size() - _keepAfterTrim);
-    _file->setLines(lines);
+    if (_file->setLines(lines)) {
+        _nextTrimAt = _maxRows;
+        return;
+    }
+    if (rows >= 2 * _maxRows) {
+        stop("cannot trim");
+        return;
+    }
+    // Re-reading the whole file for every line would not help: wait for a trim's worth of rows.
+    _nextTrimAt = rows + std::max(1, _maxRows - _keepAfterTrim);
 }

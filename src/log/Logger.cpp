@@ -2,6 +2,7 @@
 
 #include "LimitedFileOutput.h"
 #include "SecretMask.h"
+#include "StderrOutput.h"
 #include "SupportPrinter.h"
 
 #include <QTimer>
@@ -20,6 +21,9 @@ void Logger::log(LogLevel level, const QString& message, const std::optional<QSt
 
 namespace {
 struct Registration {
+    // Lines logged before registration (the deployment file is read first) are held by a provisional
+    // logger until the registered outputs can take them.
+    bool provisional = false;
     std::shared_ptr<LimitedConsoleOutput> console;
     std::shared_ptr<LimitedFileOutput> file;
     QList<std::shared_ptr<LogOutput>> additional;
@@ -66,10 +70,20 @@ void LoggerRegistry::registerLogger(
     bool saveToFile, QList<std::shared_ptr<LogOutput>> additionalListLogOutput)
 {
     Registration& r = current();
+    const QList<OutputEvent> early = r.provisional && r.console ? r.console->getCash() : QList<OutputEvent>{};
+    r.provisional = false;
     r.console = std::make_shared<LimitedConsoleOutput>();
     r.file = saveToFile ? std::make_shared<LimitedFileOutput>() : nullptr;
     r.additional = std::move(additionalListLogOutput);
     build(r);
+    // Early lines reach every registered output with their own time; those already echoed to standard
+    // error are not printed there twice.
+    for (const OutputEvent& event : early) {
+        for (const auto& output : r.logger->outputs()) {
+            if (!(dynamic_cast<StderrOutput*>(output.get()) && StderrOutput::echoesEarly(event.origin.level)))
+                output->output(event);
+        }
+    }
 }
 
 void LoggerRegistry::updateLogger(bool saveToFile)
@@ -92,8 +106,15 @@ void LoggerRegistry::updateLogger(bool saveToFile)
 Logger& LoggerRegistry::logger()
 {
     Registration& r = current();
-    if (!r.logger)
-        registerLogger(false);
+    if (!r.logger) {
+        // Nothing is configured yet: keep every line, and show warnings and errors on standard error
+        // at once, since they may explain why the configuration is missing.
+        r.provisional = true;
+        r.console = std::make_shared<LimitedConsoleOutput>();
+        r.file = nullptr;
+        r.additional = {std::make_shared<StderrOutput>(StderrOutput::earlyMinimumLevel)};
+        build(r);
+    }
     return *r.logger;
 }
 

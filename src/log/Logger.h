@@ -21,7 +21,9 @@ private:
 
 // The process-wide logger and its registration. The buffer and the optional file output are created
 // here; further outputs (log shipping, standard error) are given at registration and stay attached
-// when updateLogger switches the file output.
+// when updateLogger switches the file output. Lines logged before the first registration are kept by a
+// provisional logger (warnings and errors also go to standard error at once) and handed to the
+// registered outputs.
 class LoggerRegistry {
 public:
     static void registerLogger(

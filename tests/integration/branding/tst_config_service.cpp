@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::basic);
     }
 
-    // A font named by its address is fetched from the service's own host and port, over TLS, and kept.
+    // A font named by its address is fetched from the service's own host and port, over TLS, and kept in
+    // the fonts folder.
     void fontFilesAreDownloaded()
     {
         putDocument(document("{}",
@@ -125,7 +126,7 @@ private slots:
         QCOMPARE(fonts.size(), 1);
         QCOMPARE(fonts.first()[QStringLiteral("port")].toString(), QStringLiteral("https"));
         QFile saved(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-            + QStringLiteral("/Brand-Bold.ttf"));
+            + QStringLiteral("/fonts/Brand-Bold.ttf"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("FONT BYTES"));
     }

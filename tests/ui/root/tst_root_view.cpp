@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "Logger.h"
 #include "ServiceDisplayScale.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
@@ -138,6 +139,25 @@ private slots:
         QCOMPARE(toast->property("color").value<QColor>(), ToolsFlushbar::errorColor);
         service<ToolsFlushbar>().close();
         QTRY_VERIFY(!toast->isVisible());
+    }
+
+    void viewWarningIsLoggedAsUnhandledError()
+    {
+        QQmlComponent component(App::engine());
+        component.setData("import QtQuick\nItem { width: noSuchValueAnywhere }", QUrl("qrc:/Probe.qml"));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QStringList lines;
+        QTRY_VERIFY([&] {
+            lines.clear();
+            for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash()) {
+                if (event.text().contains("noSuchValueAnywhere"))
+                    lines << event.text();
+            }
+            return !lines.isEmpty();
+        }());
+        QVERIFY2(lines.first().contains("[E] [reportUnhandledError] Unhandled error: qrc:/Probe.qml:2"),
+            qPrintable(lines.first()));
     }
 
     void resizingTheWindowRescales()

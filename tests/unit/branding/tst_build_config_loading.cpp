@@ -118,20 +118,107 @@ private slots:
         QCOMPARE(buildConfig().getBuildConfig().generalConfig.deepLinkSchema, QStringLiteral("orvane://"));
     }
 
+    void credentialsInTheDocumentAreMaskedInTheLog_data()
+    {
+        QTest::addColumn<QByteArray>("asset");
+        QTest::addColumn<bool>("parses");
+        QTest::addColumn<QString>("maskedText"); // the masked value as the log shows it
+        QTest::newRow("parsed document")
+            << QByteArray(R"({"general_config":{"config":{"click_house_password":)"
+                          R"("db-password-123","maps":{"api_key":"maps-key-456"}}}})")
+            << true << "\"click_house_password\":\"********\"";
+        // A cut file does not parse, yet its text is logged: the values are found in the text.
+        QTest::newRow("cut document") << QByteArray(R"({"general_config":{"config":{"click_house_password":)"
+                                                    R"( "db-password-123","maps":{"api_key":"maps-key-4)")
+                                      << false << "\"click_house_password\": \"********\"";
+        // A whole service file as text: its inner quotes are escaped in the document's text.
+        QTest::newRow("third-party service file")
+            << QByteArray(R"({"general_config":{"google_services_config":"{\"client\":{\"api_key\":)"
+                          R"(\"maps-key-456\",\"db\":\"db-password-123\"}}"}})")
+            << true << "\"google_services_config\":\"********\"";
+    }
     void credentialsInTheDocumentAreMaskedInTheLog()
     {
-        _assets->write(ServiceOrvaneBuildConfig::assetKey,
-            R"({"general_config":{"config":{"click_house_password":"db-password-123",)"
-            R"("maps":{"api_key":"maps-key-456"}}}})");
-        testsupport::awaitTask(buildConfig().init());
-        QVERIFY(_log->contains(QStringLiteral("\"click_house_password\":\"********\"")));
+        QFETCH(QByteArray, asset);
+        QFETCH(bool, parses);
+        QFETCH(QString, maskedText);
+        _assets->write(ServiceOrvaneBuildConfig::assetKey, asset);
+        testsupport::awaitTask(buildConfig().init(), 35s);
+        QCOMPARE(buildConfig().fromFileResult(), parses);
+        QVERIFY(_log->contains(maskedText));
         for (const QString& line : std::as_const(_log->lines)) {
-            QVERIFY2(!line.contains(QStringLiteral("db-password-123")), qPrintable(line));
-            QVERIFY2(!line.contains(QStringLiteral("maps-key-456")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("db-password")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("maps-key-4")), qPrintable(line));
         }
-        // Carried unchanged all the same.
+    }
+
+    void credentialsAreCarriedUnchanged()
+    {
+        _assets->write(ServiceOrvaneBuildConfig::assetKey,
+            R"({"general_config":{"config":{"click_house_password":"db-password-123"}}})");
+        testsupport::awaitTask(buildConfig().init());
         QCOMPARE(buildConfig().getBuildConfig().generalConfig.designConfig.clickHousePassword,
             QStringLiteral("db-password-123"));
+    }
+
+    // A configuration that parses but breaks the design rebuild is refused: the one in use stays, with
+    // its design, and later rebuilds keep working.
+    void configurationThatBreaksTheDesignIsNotKept()
+    {
+        _assets->write(ServiceOrvaneBuildConfig::assetKey,
+            R"({"general_config":{"title":"Kept","config":{"preset":"classic"}}})");
+        testsupport::awaitTask(buildConfig().init());
+        auto& design = service<ServiceOrvaneDesign>();
+        design.setUseDefaultConfigSource([]() -> bool { throw std::runtime_error("rebuild failed"); });
+        const BuildConfig rejected = BuildConfig::fromJson(json::parse(
+            QByteArray(R"({"general_config":{"title":"Rejected","config":{"preset":"modern"}}})")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, buildConfig().setBuildConfig(rejected));
+        QCOMPARE(buildConfig().getBuildConfig().generalConfig.title, QStringLiteral("Kept"));
+        QCOMPARE(design.activePreset(), DesignPreset::classic);
+
+        design.setUseDefaultConfigSource({});
+        design.setDesignConfigType(QStringLiteral("modern"));
+        QCOMPARE(design.activePreset(), DesignPreset::modern);
+        design.setDesignConfigType(std::nullopt);
+        QCOMPARE(design.activePreset(), DesignPreset::classic); // rebuilt from the kept configuration
+    }
+
+    // The per-language replacements carry text styles; one keyed by a colour is skipped, not applied.
+    void replacementOfAColourIsSkipped()
+    {
+        _assets->write(ServiceOrvaneBuildConfig::assetKey,
+            R"({"general_config":{"title":"Styled","config":{"preset":"classic","design_config_classic":{)"
+            R"("languages":{"ru":{"general":{"font_size":30},"title":{"font_size":31}}}}}}})");
+        testsupport::awaitTask(buildConfig().init());
+        QCOMPARE(buildConfig().fromFileResult(), true);
+        QCOMPARE(buildConfig().getBuildConfig().generalConfig.title, QStringLiteral("Styled"));
+        QCOMPARE(service<ServiceOrvaneDesign>().classic().styleTitle70().fontSize().value_or(0), 31.0);
+        QVERIFY(_log->contains(QStringLiteral("Замена key[general] пропущена")));
+        service<ServiceOrvaneDesign>().setDesignConfigType(QStringLiteral("modern")); // still switches
+        QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::modern);
+        service<ServiceOrvaneDesign>().setDesignConfigType(std::nullopt);
+    }
+
+    void hostAndPort_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("hostAndPort");
+        QTest::newRow("name") << "https://cfg.example.test/api/v01/"
+                              << "cfg.example.test";
+        QTest::newRow("name and port") << "https://cfg.example.test:8443/api"
+                                       << "cfg.example.test:8443";
+        QTest::newRow("IPv4 and port") << "http://10.0.0.5:8080/"
+                                       << "10.0.0.5:8080";
+        QTest::newRow("IPv6 and port") << "https://[::1]:8443/api"
+                                       << "[::1]:8443";
+        QTest::newRow("IPv6") << "https://[2001:db8::7]/api"
+                              << "[2001:db8::7]";
+    }
+    void hostAndPort()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, hostAndPort);
+        QCOMPARE(orvane::hostAndPortOf(address), hostAndPort);
     }
 
     void fetchFailureIsAnAppBuilderException()

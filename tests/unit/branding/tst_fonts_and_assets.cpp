@@ -5,6 +5,7 @@
 #include "CrashReporter.h"
 #include "DesignSwitch.h"
 #include "FontsLoader.h"
+#include "LimitedFileOutput.h"
 #include "ServiceAssets.h"
 #include "ServiceOrvaneBuildConfig.h"
 #include "TestMain.h"
@@ -144,7 +145,18 @@ private slots:
         QTest::newRow("unreachable") << "/fonts/Brand-Bold.ttf"
                                      << "GET https://127.0.0.1:";
         QTest::newRow("name that is no plain file name") << "/fonts/..\\\\Brand.ttf"
-                                                         << "not a plain file name";
+                                                         << "not an accepted font file name";
+        // The data folder also holds the log file: a document must not name it.
+        QTest::newRow("log file name") << "/fonts/app_logs.txt"
+                                       << "not an accepted font file name";
+        QTest::newRow("device name") << "/fonts/CON.ttf"
+                                     << "not an accepted font file name";
+        QTest::newRow("device name in lower case") << "/fonts/nul.otf"
+                                                   << "not an accepted font file name";
+        QTest::newRow("numbered device name") << "/fonts/COM1.ttf"
+                                              << "not an accepted font file name";
+        QTest::newRow("device name before a space") << "/fonts/LPT1 .ttf"
+                                                    << "not an accepted font file name";
     }
     void failingFontEndsTheDownload()
     {
@@ -165,6 +177,33 @@ private slots:
             QVERIFY2(error.cause().contains(cause), qPrintable(error.cause()));
         }
         QVERIFY(QDir(_documents->path()).isEmpty());
+    }
+
+    void downloadedFontsHaveTheirOwnFolder()
+    {
+        const QString fonts = FontsLoader::documentsDirectory();
+        QVERIFY(QDir(fonts).exists());
+        QVERIFY(fonts != QFileInfo(LimitedFileOutput::defaultPath()).absolutePath());
+        QCOMPARE(QFileInfo(fonts).fileName(), QStringLiteral("fonts"));
+    }
+
+    // A family named only in the design's "font_styles" overrides is downloaded and registered too.
+    void familiesOfFontStylesAreFound()
+    {
+        const BuildConfig config = BuildConfig::fromJson(json::parse(QByteArray(
+            R"({"general_config":{"config":{"design_config_basic":{"small":{"font_family":"Section"}},)"
+            R"("font_styles":{"title":{"font_family":"Styled"}}}}})")));
+        QCOMPARE(FontsLoader::_extractFontFamilies(config), (QStringList{"Section", "Styled"}));
+
+        const QByteArray document = R"({"brands":[{"config":{"font_styles":{"title":{"font_family":)"
+                                    R"("/fonts/Styled.ttf"}}},"localizations":[]}]})";
+        FontsLoader loader(_assets->bundle(), _documents->path());
+        try {
+            testsupport::awaitTask(loader.download(closedPortBase(), document));
+            QFAIL("the address was not fetched");
+        } catch (const AppBuilderException& error) {
+            QCOMPARE(error.message(), QStringLiteral("Failed load font: [/fonts/Styled.ttf]"));
+        }
     }
 
     // The application's own faces stand in for the design families, nearest width first.

@@ -93,40 +93,68 @@ private slots:
 
     void pluralOfPoints_data()
     {
-        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("word");
-        QTest::newRow("0") << qint64(0) << "Баллов";
-        QTest::newRow("1") << qint64(1) << "Балл";
-        QTest::newRow("2") << qint64(2) << "Балла";
-        QTest::newRow("3") << qint64(3) << "Балла";
-        QTest::newRow("5") << qint64(5) << "Баллов";
-        QTest::newRow("11") << qint64(11) << "Баллов";
-        QTest::newRow("12") << qint64(12) << "Баллов";
-        QTest::newRow("21") << qint64(21) << "Балл";
-        QTest::newRow("22") << qint64(22) << "Балла";
-        QTest::newRow("25") << qint64(25) << "Баллов";
-        QTest::newRow("101") << qint64(101) << "Балл";
-        QTest::newRow("111") << qint64(111) << "Баллов";
-        QTest::newRow("1004") << qint64(1004) << "Балла";
-        QTest::newRow("-21") << qint64(-21) << "Балл";
+        QTest::newRow("0") << "0"
+                           << "Баллов";
+        QTest::newRow("1") << "1"
+                           << "Балл";
+        QTest::newRow("2") << "2"
+                           << "Балла";
+        QTest::newRow("3") << "3"
+                           << "Балла";
+        QTest::newRow("5") << "5"
+                           << "Баллов";
+        QTest::newRow("11") << "11"
+                            << "Баллов";
+        QTest::newRow("12") << "12"
+                            << "Баллов";
+        QTest::newRow("21") << "21"
+                            << "Балл";
+        QTest::newRow("22") << "22"
+                            << "Балла";
+        QTest::newRow("25") << "25"
+                            << "Баллов";
+        QTest::newRow("101") << "101"
+                             << "Балл";
+        QTest::newRow("111") << "111"
+                             << "Баллов";
+        QTest::newRow("1004") << "1004"
+                              << "Балла";
+        QTest::newRow("-21") << "-21"
+                             << "Балл";
+        // Points may be fractional: "1,5 балла", "0,5 балла", "21,5 балла".
+        QTest::newRow("1.5") << "1.5"
+                             << "Балла";
+        QTest::newRow("0.5") << "0.5"
+                             << "Балла";
+        QTest::newRow("21.5") << "21.5"
+                              << "Балла";
+        QTest::newRow("5.25") << "5.25"
+                              << "Балла";
+        QTest::newRow("1.0 is one") << "1.0"
+                                    << "Балл";
+        QTest::newRow("5.00 is five") << "5.00"
+                                      << "Баллов";
+        QTest::newRow("beyond a 64-bit integer") << "100000000000000000000001"
+                                                 << "Балл";
     }
     void pluralOfPoints()
     {
-        QFETCH(qint64, number);
+        QFETCH(QString, amount);
         QFETCH(QString, word);
-        QCOMPARE(translations::pluralBonus(number), word);
+        QCOMPARE(translations::pluralBonus(Decimal::parse(amount)), word);
     }
 
     void pluralFormsComeFromTheTextsAndFractionsTakeOther()
     {
-        QCOMPARE(
-            translations::plural(1.5, "zero", "one", "two", "few", "many", "other"), QStringLiteral("other"));
-        QCOMPARE(
-            translations::plural(0, "zero", "one", "two", "few", "many", "other"), QStringLiteral("zero"));
-        QCOMPARE(
-            translations::plural(2, "zero", "one", "two", "few", "many", "other"), QStringLiteral("two"));
-        QCOMPARE(
-            translations::plural(4, "zero", "one", "two", "few", "many", "other"), QStringLiteral("few"));
+        const auto form = [](const char* number) {
+            return translations::plural(Decimal::parse(number), "zero", "one", "two", "few", "many", "other");
+        };
+        QCOMPARE(form("1.5"), QStringLiteral("other"));
+        QCOMPARE(form("0"), QStringLiteral("zero"));
+        QCOMPARE(form("2"), QStringLiteral("two"));
+        QCOMPARE(form("4"), QStringLiteral("few"));
         applyDocument(R"({"texts_model":{"pluralBonusOne":"очко"}})");
         QCOMPARE(translations::pluralBonus(31), QStringLiteral("очко"));
     }
@@ -212,7 +240,8 @@ private slots:
         service<ToolsEventBus>().post(EventDesignUpdate{});
         QCOMPARE(changed.size(), 1);
         QCOMPARE(translate.texts().value(QStringLiteral("orderTitle")).toString(), QStringLiteral("Чек"));
-        QCOMPARE(translate.pluralBonus(22), QStringLiteral("Балла"));
+        QCOMPARE(translate.pluralBonus("22"), QStringLiteral("Балла"));
+        QCOMPARE(translate.pluralBonus("1.5"), QStringLiteral("Балла"));
     }
 };
 

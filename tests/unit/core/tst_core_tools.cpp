@@ -64,18 +64,28 @@ private slots:
 
     void registryResetDestroysNewestFirst()
     {
+        struct Older : Counter {
+            Older() : Counter("older") { }
+        };
+        struct Newer : Counter {
+            Newer() : Counter("newer") { }
+        };
         ServiceRegistry& registry = ServiceRegistry::instance();
         registry.reset();
         Counter::destroyed.clear();
         registry.registerInstance<Counter>(std::make_shared<Counter>("instance"));
-        registry.registerLazySingleton<Other>([] {
-            service<Counter>(); // a service that uses an older one
-            return std::make_shared<Other>(Other{"x"});
+        // Registered newest first, created oldest first: creation order decides.
+        registry.registerLazySingleton<Newer>([] {
+            service<Older>(); // a service that uses an older one
+            return std::make_shared<Newer>();
         });
-        service<Other>();
+        registry.registerLazySingleton<Older>([] { return std::make_shared<Older>(); });
+        registry.registerLazySingleton<Other>([] { return std::make_shared<Other>(Other{"never created"}); });
+        service<Newer>();
         registry.reset();
-        QCOMPARE(Counter::destroyed, QStringList{"instance"});
+        QCOMPARE(Counter::destroyed, (QStringList{"newer", "older", "instance"}));
         QVERIFY(!registry.isRegistered<Counter>());
+        QVERIFY(!registry.isRegistered<Other>());
     }
 
     void asBoolTable_data()
@@ -107,16 +117,23 @@ private slots:
 
     void timerStartedTwiceRunsOnce()
     {
+        // Two timers would both expire within the same period; the tick cancels the one the object
+        // holds, so a second one would still tick. Only lateness can happen under load, never a false
+        // extra tick.
         int ticks = 0;
-        UtilsTimer timer(20ms, [&](UtilsTimer&) { ++ticks; });
+        UtilsTimer timer(20ms, [&](UtilsTimer& self) {
+            ++ticks;
+            self.cancel();
+        });
         timer.start();
         timer.start();
-        QTest::qWait(110);
-        QVERIFY2(ticks >= 3 && ticks <= 6, qPrintable(QString::number(ticks))); // one timer, not two
-        timer.cancel();
-        const int stopped = ticks;
-        QTest::qWait(60);
-        QCOMPARE(ticks, stopped);
+        QTRY_COMPARE(ticks, 1);
+        QTest::qWait(100);
+        QCOMPARE(ticks, 1);
+        QVERIFY(!timer.isActive());
+
+        timer.start(); // runs again after a cancel
+        QTRY_COMPARE(ticks, 2);
     }
 
     void navigatorCompletesPushWithPopResult()

@@ -80,6 +80,35 @@ private slots:
         QVERIFY(lines.contains("[ServiceDisplayScale.init] ScaleFactor in app w[1.25] h[1.0416666666666667] "
                                "fs[1.0416666666666667]"));
     }
+
+    void listenersChangedDuringNotification_data()
+    {
+        QTest::addColumn<QString>("firstRemoves"); // which listener the first one removes
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("removes itself") << "first" << QStringList{"first", "second", "third"};
+        QTest::newRow("removes a later one") << "second" << QStringList{"first", "third"};
+    }
+    void listenersChangedDuringNotification()
+    {
+        QFETCH(QString, firstRemoves);
+        QFETCH(QStringList, expected);
+        ServiceDisplayScale scale;
+        QStringList calls;
+        QHash<QString, int> ids;
+        // The removed listener's owner is gone: calling it would use a dead object.
+        auto owner = std::make_unique<QString>(QStringLiteral("second"));
+        ids["first"] = scale.addListener([&] {
+            calls << "first";
+            scale.removeListener(ids[firstRemoves]);
+            if (firstRemoves == "second")
+                owner.reset();
+            scale.addListener([&] { calls << "added"; });
+        });
+        ids["second"] = scale.addListener([&] { calls << *owner; });
+        ids["third"] = scale.addListener([&] { calls << "third"; });
+        scale.init({1280, 800}, 1);
+        QCOMPARE(calls, expected); // a listener added meanwhile waits for the next change
+    }
 };
 
 GS_TEST_MAIN(TestDisplayScale)

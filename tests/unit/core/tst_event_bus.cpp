@@ -45,21 +45,27 @@ private slots:
         ToolsEventBus bus;
         QStringList calls;
         std::shared_ptr<EventBusSubscriber<EventAppContextChanged>> second;
+        // The second subscriber's owner goes away with its subscription: calling it would use a dead
+        // object.
+        auto owner = std::make_unique<QString>(QStringLiteral("second"));
         auto first = bus.subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) {
             calls << "first";
-            second->unsubscribe(); // removed during the post: still receives this event
+            second->unsubscribe(); // removed during the post: receives nothing more
+            owner.reset();
             bus.subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) { calls << "late"; });
         });
-        second = bus.subscribe<EventAppContextChanged>(
-            [&](const EventAppContextChanged&) { calls << "second"; });
+        second
+            = bus.subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) { calls << *owner; });
+        auto third
+            = bus.subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) { calls << "third"; });
 
         bus.post(EventAppContextChanged{});
-        QCOMPARE(calls, (QStringList{"first", "second"}));
+        QCOMPARE(calls, (QStringList{"first", "third"})); // added during the post: not this event
 
         calls.clear();
         first->unsubscribe();
         bus.post(EventAppContextChanged{});
-        QCOMPARE(calls, QStringList{"late"});
+        QCOMPARE(calls, (QStringList{"third", "late"}));
     }
 
     void exceptionStopsThePostAndReachesThePoster()

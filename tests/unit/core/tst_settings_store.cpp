@@ -25,6 +25,39 @@ public:
     QCoro::Task<bool> remove(QString) override { co_return false; }
 };
 
+// A keychain whose entries outlive the store (they stand for the system's keychain across runs); it can
+// be switched to not answer at all, or to refuse writes.
+class MemoryKeychain final : public CredentialBackend {
+public:
+    static inline QHash<QString, QString> entries;
+    enum class Mode { Works, Absent, RefusesWrites };
+    explicit MemoryKeychain(Mode mode) : _mode(mode) { }
+    QString name() const override { return QStringLiteral("memory keychain"); }
+    QCoro::Task<ReadResult> read(QString key) override
+    {
+        if (_mode == Mode::Absent)
+            co_return ReadResult{false, std::nullopt};
+        co_return ReadResult{true, entries.contains(key) ? std::optional(entries.value(key)) : std::nullopt};
+    }
+    QCoro::Task<bool> write(QString key, QString value) override
+    {
+        if (_mode != Mode::Works)
+            co_return false;
+        entries.insert(key, value);
+        co_return true;
+    }
+    QCoro::Task<bool> remove(QString key) override
+    {
+        if (_mode != Mode::Works)
+            co_return false;
+        entries.remove(key);
+        co_return true;
+    }
+
+private:
+    Mode _mode;
+};
+
 QStringList loggedLines()
 {
     QStringList lines;
@@ -65,6 +98,7 @@ private slots:
     {
         QFile::remove(iniPath());
         QFile::remove(credentialPath());
+        QFile::remove(credentialPath() + ".damaged");
         LoggerRegistry::registerLogger(false);
     }
 
@@ -159,13 +193,83 @@ private slots:
         {
             QFile file(iniPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[General\nServiceDevice.keyDeviceName=kiosk-7\n\x01\x02 garbage [[[\n");
+            file.write("[General]\nServiceDevice.keyDeviceName=kiosk-7\nToolsFigma.figmaEnabledKey=true\n"
+                       "[broken\n\x01\x02 garbage [[[\n");
         }
         auto store = openStore();
         QVERIFY(QFile::exists(iniPath() + ".damaged"));
         QVERIFY(loggedLines().filter("[E]").first().contains("Settings file is damaged"));
+        QCOMPARE(store->getString(QStringLiteral("ServiceDevice.keyDeviceName")), QStringLiteral("kiosk-7"));
+        QVERIFY(store->getBool(QStringLiteral("ToolsFigma.figmaEnabledKey")));
         store->putString(QStringLiteral("ServicePayloads.keyPayload"), QStringLiteral("{}"));
         QCOMPARE(store->getString(QStringLiteral("ServicePayloads.keyPayload")), QStringLiteral("{}"));
+        store.reset();
+        // The readable keys were written back: they survive the next start too.
+        QCOMPARE(
+            openStore()->getString(QStringLiteral("ServiceDevice.keyDeviceName")), QStringLiteral("kiosk-7"));
+    }
+
+    void damagedCredentialFileIsSetAside()
+    {
+        const QByteArray damaged = "{\"ServiceAuth.keyStorageAuthData\": \"eyJ-half-writ";
+        {
+            QFile file(credentialPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        auto store = openStore(std::make_unique<AbsentKeychain>());
+        QCOMPARE(store->getStringNullable(authKey), std::nullopt);
+        QFile aside(credentialPath() + ".damaged");
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged); // kept for a person to recover
+        QVERIFY(loggedLines().filter("[E]").join('\n').contains("Credential file is damaged"));
+        store->putString(QStringLiteral("ServiceTerminals.keyStorage"), QStringLiteral("{}"));
+        QTRY_VERIFY(readJsonFile(credentialPath()).contains("ServiceTerminals.keyStorage"));
+    }
+
+    void valueKeptInTheFileWinsOverAnOlderKeychainValue_data()
+    {
+        QTest::addColumn<int>("modeDuringWrite");
+        QTest::newRow("keychain absent during the run") << int(MemoryKeychain::Mode::Absent);
+        QTest::newRow("keychain refuses the write") << int(MemoryKeychain::Mode::RefusesWrites);
+    }
+    void valueKeptInTheFileWinsOverAnOlderKeychainValue()
+    {
+        QFETCH(int, modeDuringWrite);
+        const QString older = QStringLiteral(R"({"access_token":"eyJ-older-token"})");
+        MemoryKeychain::entries = {{authKey, older}};
+        {
+            auto store = openStore(std::make_unique<MemoryKeychain>(MemoryKeychain::Mode(modeDuringWrite)));
+            QCOMPARE(store->getString(authKey),
+                modeDuringWrite == int(MemoryKeychain::Mode::Absent) ? QString() : older);
+            store->putString(authKey, tokenJson);
+            QTRY_COMPARE(readJsonFile(credentialPath()).value(authKey).toString(), tokenJson);
+        }
+        auto store = openStore(std::make_unique<MemoryKeychain>(MemoryKeychain::Mode::Works));
+        QCOMPARE(store->getString(authKey), tokenJson);
+        QCOMPARE(MemoryKeychain::entries.value(authKey), tokenJson); // moved back
+        QVERIFY(!readJsonFile(credentialPath()).contains(authKey));
+
+        // A later write to the keychain is not shadowed by anything left behind.
+        store->putString(authKey, older);
+        store.reset();
+        QCOMPARE(openStore(std::make_unique<MemoryKeychain>(MemoryKeychain::Mode::Works))->getString(authKey),
+            older);
+    }
+
+    void migratedValueHeldAsAListKeepsItsText()
+    {
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // Written unquoted by an older version: QSettings reads it back as a list.
+            file.write("[General]\nServiceOrvaneAdapter.keyDebugSecret=Api-Key abc123,def456\n");
+        }
+        auto store = openStore();
+        QCOMPARE(store->getString(QStringLiteral("ServiceOrvaneAdapter.keyDebugSecret")),
+            QStringLiteral("Api-Key abc123,def456"));
+        QCOMPARE(readJsonFile(credentialPath()).value("ServiceOrvaneAdapter.keyDebugSecret").toString(),
+            QStringLiteral("Api-Key abc123,def456"));
     }
 };
 

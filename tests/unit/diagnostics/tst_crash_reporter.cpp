@@ -1,4 +1,5 @@
 #include "CrashEvent.h"
+#include "CrashReportQueue.h"
 #include "CrashReporting.h"
 #include "Logger.h"
 #include "SecretMask.h"
@@ -6,11 +7,13 @@
 #include "ServiceRegistry.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 
 Q_DECLARE_METATYPE(CrashReporter::Level)
@@ -96,6 +99,7 @@ private slots:
     {
         ServiceRegistry::instance().reset();
         SecretMask::clear();
+        QDir(CrashReportQueue().directory()).removeRecursively();
     }
 
     void sendsAnExceptionEnvelope()
@@ -269,6 +273,91 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("host[127.0.0.1]"));
         QVERIFY(!lines[0].contains(publicKey));
+    }
+
+    void crashIsQueuedMaskedAndSentAtNextStart()
+    {
+        EnvelopeReceiver receiver;
+        SecretMask::add(QStringLiteral("hunter2-secret-value"));
+        {
+            ServiceCrashReporter ending({.dsn = receiver.dsn()});
+            ending.captureCrash(
+                "std::terminate", "boom hunter2-secret-value", " 0# inner() at /src/a.cpp:10");
+            const QStringList queued = CrashReportQueue().pending();
+            QCOMPARE(queued.size(), 1); // on disk before the call returns: abort() follows
+            const QByteArray stored = CrashReportQueue::read(queued.first());
+            QVERIFY(!stored.contains("hunter2"));
+            QVERIFY(stored.contains(SecretMask::mask));
+            QTest::qWait(100);
+            QVERIFY(receiver.requests.isEmpty());
+        }
+        DeploymentSettings settings; // the next start
+        settings.crashDsn = receiver.dsn();
+        initCrashReporting(ConfigProduct(settings));
+        QTRY_COMPARE(receiver.requests.size(), 1);
+        const Envelope envelope = parseEnvelope(receiver.requests[0].body);
+        QCOMPARE(text(envelope.event["level"]), "fatal");
+        QCOMPARE(text(envelope.event["exception"]["values"][0]["type"]), "std::terminate");
+        QTRY_VERIFY(CrashReportQueue().pending().isEmpty()); // delivered: gone from the queue
+    }
+
+    void undeliveredReportIsSentAtNextStart_data()
+    {
+        QTest::addColumn<int>("status"); // 0: nobody listens
+        QTest::addColumn<bool>("keptForNextStart");
+        QTest::newRow("connection refused") << 0 << true;
+        QTest::newRow("server error") << 503 << true;
+        QTest::newRow("refused for good") << 400 << false;
+    }
+    void undeliveredReportIsSentAtNextStart()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, keptForNextStart);
+        {
+            EnvelopeReceiver failing;
+            failing.status = QHttpServerResponse::StatusCode(status);
+            QString dsn = failing.dsn();
+            if (status == 0) { // a port nobody listens on
+                QTcpServer closed;
+                QVERIFY(closed.listen(QHostAddress::LocalHost));
+                dsn = QStringLiteral("http://%1@127.0.0.1:%2/42")
+                          .arg(QLatin1String(publicKey))
+                          .arg(closed.serverPort());
+            }
+            ServiceCrashReporter reporter({.dsn = dsn});
+            reporter.captureEvent("lost on the way", CrashReporter::Level::Error);
+            QTRY_COMPARE_WITH_TIMEOUT(logLinesWith("Crash report not delivered").size(), 1, 10000);
+        }
+        QCOMPARE(CrashReportQueue().pending().size(), keptForNextStart ? 1 : 0);
+
+        EnvelopeReceiver later;
+        ServiceCrashReporter next({.dsn = later.dsn()});
+        next.sendQueued();
+        if (keptForNextStart) {
+            QTRY_COMPARE(later.requests.size(), 1);
+            QCOMPARE(
+                text(parseEnvelope(later.requests[0].body).event["message"]["formatted"]), "lost on the way");
+        }
+        QTRY_VERIFY(CrashReportQueue().pending().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(later.requests.size(), keptForNextStart ? 1 : 0);
+    }
+
+    void queueIsBoundedInCountAndSize()
+    {
+        QTemporaryDir dir;
+        const CrashReportQueue queue(dir.path());
+        for (int i = 1; i <= CrashReportQueue::maxReports + 5; ++i)
+            QVERIFY(!queue.store(QByteArray::number(i)).isEmpty());
+        QStringList kept;
+        for (const QString& file : queue.pending())
+            kept << QString::fromLatin1(CrashReportQueue::read(file));
+        QCOMPARE(kept.size(), CrashReportQueue::maxReports);
+        QCOMPARE(kept.first(), QStringLiteral("6")); // the oldest gave way
+        QCOMPARE(kept.last(), QString::number(CrashReportQueue::maxReports + 5));
+
+        QVERIFY(queue.store(QByteArray(CrashReportQueue::maxReportBytes + 1, 'x')).isEmpty());
+        QCOMPARE(queue.pending().size(), CrashReportQueue::maxReports);
     }
 
     void startRegistersTheReporter()

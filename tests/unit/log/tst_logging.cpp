@@ -5,6 +5,8 @@
 #include "Logger.h"
 #include "LoggerTools.h"
 #include "SecretMask.h"
+#include "StderrCapture.h"
+#include "StderrOutput.h"
 #include "SupportPrinter.h"
 #include "TestMain.h"
 
@@ -23,6 +25,45 @@ OutputEvent eventWithText(const QString& text)
 {
     return OutputEvent{{text}, LogEvent{LogLevel::Info, text, std::nullopt, system_clock::now()}};
 }
+
+// A log file whose rewrites fail the first `failures` times (another process holds it, the disk
+// refuses), counting every attempt.
+class StubbornFile : public FileSource {
+public:
+    StubbornFile(const QString& path, int failures, int& attempts)
+        : FileSource(path), _failures(failures), _attempts(attempts)
+    {
+    }
+    bool setLines(const QStringList& lines) override
+    {
+        ++_attempts;
+        if (_failures < 0 || _attempts <= _failures)
+            return false;
+        return FileSource::setLines(lines);
+    }
+
+private:
+    int _failures; // negative: every rewrite fails
+    int& _attempts;
+};
+
+class OutputWithStubbornFile : public LimitedFileOutput {
+public:
+    OutputWithStubbornFile(const QString& directory, int failures)
+        : LimitedFileOutput(directory), _failures(failures)
+    {
+    }
+    int attempts = 0;
+
+protected:
+    std::unique_ptr<FileSource> openFile(const QString& path) override
+    {
+        return std::make_unique<StubbornFile>(path, _failures, attempts);
+    }
+
+private:
+    int _failures;
+};
 
 struct Sample {
     static QString name() { return callerName(std::source_location::current().function_name()); }
@@ -46,6 +87,37 @@ private slots:
     {
         SecretMask::clear();
         LoggerTools::hideLogsWithThisText().clear();
+    }
+
+    // Must run first: nothing has registered the logger yet, as at the very start of the program.
+    void linesBeforeRegistrationReachTheRegisteredOutputs()
+    {
+        testsupport::StderrCapture stderrCapture;
+        logW(QStringLiteral("Deployment settings not found path[/nowhere/deployment.ini]"));
+        logD(QStringLiteral("an early detail"));
+        const QByteArray echoed = stderrCapture.text();
+        QVERIFY2(echoed.contains("[W] [TestLogging.linesBeforeRegistrationReachTheRegisteredOutputs] "
+                                 "Deployment settings not found"),
+            echoed.constData());
+        QVERIFY(!echoed.contains("an early detail")); // only warnings and errors are echoed early
+
+        auto capture = std::make_shared<CapturingOutput>();
+        testsupport::StderrCapture registeredStderr;
+        LoggerRegistry::registerLogger(false, {std::make_shared<StderrOutput>(), capture});
+        logI(QStringLiteral("after registration"));
+        QCOMPARE(capture->lines.size(), 3);
+        QVERIFY(
+            capture->lines[0].contains("[W]") && capture->lines[0].contains("Deployment settings not found"));
+        QVERIFY(capture->lines[1].contains("[D]") && capture->lines[1].endsWith("an early detail"));
+        QVERIFY(capture->lines[2].endsWith("after registration"));
+        QCOMPARE(LoggerRegistry::consoleOutput()->getCash().size(), 3);
+        // The warning was on standard error already; the debug line is new there.
+        const QByteArray registered = registeredStderr.text();
+        QVERIFY(!registered.contains("Deployment settings not found"));
+        QVERIFY(registered.contains("an early detail"));
+
+        LoggerRegistry::registerLogger(false); // a later registration starts afresh
+        QVERIFY(LoggerRegistry::consoleOutput()->getCash().isEmpty());
     }
 
     void lineFormat_data()
@@ -187,6 +259,33 @@ private slots:
         for (int i = 451; i <= 501; ++i)
             second.output(eventWithText(QString::number(i)));
         QCOMPARE(FileSource(dir.path() + "/app_logs.txt").readLines().size(), 400);
+    }
+
+    void fileStaysBoundedWhenTrimsFail_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("maxAttempts");
+        QTest::addColumn<int>("maxRowsAtEnd");
+        QTest::addColumn<bool>("keepsWriting");
+        // Tries again after a trim's worth of rows, gives up at twice the limit.
+        QTest::newRow("every trim fails") << -1 << 6 << 1000 << false;
+        QTest::newRow("first trim fails") << 1 << 30 << 500 << true;
+    }
+    void fileStaysBoundedWhenTrimsFail()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, maxAttempts);
+        QFETCH(int, maxRowsAtEnd);
+        QFETCH(bool, keepsWriting);
+        QTemporaryDir dir;
+        OutputWithStubbornFile output(dir.path(), failures);
+        for (int i = 1; i <= 3000; ++i)
+            output.output(eventWithText(QString::number(i)));
+        const QStringList lines = FileSource(dir.path() + "/app_logs.txt").readLines();
+        QVERIFY2(lines.size() <= maxRowsAtEnd, qPrintable(QString::number(lines.size())));
+        QCOMPARE(lines.last() == QStringLiteral("3000"), keepsWriting);
+        // Not retried line by line.
+        QVERIFY2(output.attempts <= maxAttempts, qPrintable(QString::number(output.attempts)));
     }
 
     void longEntryIsCutInFileOnly()
