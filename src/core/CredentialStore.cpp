@@ -16,6 +16,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The log mask holds each key's current value (and the one before), not every value ever written.
+QString maskOwner(const QString& key)
+{
+    return QStringLiteral("CredentialStore.") + key;
+}
+
 class KeychainBackend final : public CredentialBackend {
 public:
     explicit KeychainBackend(QString service) : _service(std::move(service)) { }
@@ -147,7 +153,7 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
         }
         if (result.value) {
             _values.insert(key, *result.value);
-            SecretMask::add(*result.value);
+            SecretMask::replace(maskOwner(key), {*result.value});
         }
     }
     // Values written by versions that kept credentials in the plain settings file.
@@ -155,7 +161,7 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
         if (!plain.contains(key))
             continue;
         const QString value = plain.value(key).toString();
-        SecretMask::add(value);
+        SecretMask::replace(maskOwner(key), {value});
         _values.insert(key, value);
         const bool moved = co_await _active->write(key, value);
         if (moved) {
@@ -178,13 +184,14 @@ std::optional<QString> CredentialStore::get(const QString& key) const
 
 void CredentialStore::put(const QString& key, const QString& value)
 {
-    SecretMask::add(value);
+    SecretMask::replace(maskOwner(key), {value});
     _values.insert(key, value);
     enqueue({key, value});
 }
 
 void CredentialStore::remove(const QString& key)
 {
+    SecretMask::replace(maskOwner(key), {});
     _values.remove(key);
     enqueue({key, std::nullopt});
 }
