@@ -112,7 +112,8 @@ std::optional<int> RefreshTokenInterceptor::answerStatus(const AnyError& refresh
 bool RefreshTokenInterceptor::isAccountRefused(const AnyError& refreshError)
 {
     const std::optional<int> status = answerStatus(refreshError);
-    return status && *status >= 400 && *status < 500;
+    // "Request Timeout" and "Too Many Requests" say "not now", not "not you".
+    return status && *status >= 400 && *status < 500 && *status != 408 && *status != 429;
 }
 
 HttpClientError RefreshTokenInterceptor::renewalUnavailable(

@@ -12,7 +12,8 @@
 // request.
 //
 // When the renewal fails, the 401 is passed on only if the identity provider refused the account (a 4xx
-// answer): then the login is of no further use and the request's policy forgets it with the pairing.
+// answer other than 408 and 429, which only ask to come back later): then the login is of no further
+// use and the request's policy forgets it with the pairing.
 // Any other failure (no answer, a server error, an unreadable answer) is a passing outage: it is passed
 // on as an error without response, which the request sorts as a network error, and token and pairing
 // stay.

@@ -341,6 +341,7 @@ private slots:
         const QStringList noInternet{"Не удалось подключиться к интернету"};
         QTest::newRow("provider unavailable")
             << "fail" << 503 << R"({"error":"unavailable"})" << false << noInternet;
+        QTest::newRow("provider busy") << "fail" << 429 << R"({"error":"slow_down"})" << false << noInternet;
         QTest::newRow("provider does not answer") << "hang" << 500 << "" << false << noInternet;
         QTest::newRow("unreadable token answer")
             << "fail" << 200 << R"({"access_token":"a-123456","expires_in":300})" << false << noInternet;
