@@ -16,6 +16,10 @@ QCoro::Task<PlainHttpResponse> plainGet(QUrl url, HttpHeaders headers)
     const QScopedPointer<QNetworkAccessManager, QScopedPointerDeleteLater> network(new QNetworkAccessManager);
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(plainHttpTimeout.count()));
+    // Headers carry a credential (the configuration service's key), which a followed redirect would copy
+    // to the new address: such a request answers with the 3xx itself. Bare downloads may follow.
+    if (!headers.isEmpty())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : std::as_const(headers))
         request.setRawHeader(name, value);
 

@@ -17,6 +17,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The log mask holds each key's current value (and the one before), not every value ever written.
+QString maskOwner(const QString& key)
+{
+    return QStringLiteral("CredentialStore.") + key;
+}
+
 class KeychainBackend final : public CredentialBackend {
 public:
     explicit KeychainBackend(QString service) : _service(std::move(service)) { }
@@ -160,7 +166,7 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
         }
         if (result.value) {
             _values.insert(key, *result.value);
-            SecretMask::add(*result.value);
+            SecretMask::replace(maskOwner(key), {*result.value});
         }
     }
     if (_active == _preferred.get() && _preferred->name() != _fallback->name())
@@ -170,7 +176,7 @@ QCoro::Task<> CredentialStore::init(QSettings& plain)
         if (!plain.contains(key))
             continue;
         const QString value = iniText(plain.value(key));
-        SecretMask::add(value);
+        SecretMask::replace(maskOwner(key), {value});
         _values.insert(key, value);
         const bool moved = co_await _active->write(key, value);
         if (moved) {
@@ -192,7 +198,7 @@ QCoro::Task<> CredentialStore::takeBackFallbackValues()
         if (!kept.value)
             continue;
         _values.insert(key, *kept.value);
-        SecretMask::add(*kept.value);
+        SecretMask::replace(maskOwner(key), {*kept.value});
         if (co_await _preferred->write(key, *kept.value) && co_await _fallback->remove(key)) {
             logI(QStringLiteral("Credential moved back to protected storage key[%1]").arg(key));
         } else {
@@ -212,13 +218,14 @@ std::optional<QString> CredentialStore::get(const QString& key) const
 
 void CredentialStore::put(const QString& key, const QString& value)
 {
-    SecretMask::add(value);
+    SecretMask::replace(maskOwner(key), {value});
     _values.insert(key, value);
     enqueue({key, value});
 }
 
 void CredentialStore::remove(const QString& key)
 {
+    SecretMask::replace(maskOwner(key), {});
     _values.remove(key);
     enqueue({key, std::nullopt});
 }

@@ -1,42 +1,92 @@
 #include "SecretMask.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
-QStringList& registered()
+
+struct Owned {
+    QStringList current;
+    QStringList previous;
+};
+
+struct Registry {
+    QStringList permanent;
+    QHash<QString, Owned> owned;
+    // Everything above, without duplicates, longest first so that a secret that contains another is
+    // masked whole.
+    QStringList ordered;
+
+    void rebuild()
+    {
+        QStringList all = permanent;
+        for (const Owned& values : std::as_const(owned))
+            all << values.current << values.previous;
+        all.removeIf([](const QString& value) { return value.size() < SecretMask::minimumLength; });
+        all.removeDuplicates();
+        std::stable_sort(
+            all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        ordered = std::move(all);
+    }
+};
+
+Registry& registry()
 {
-    static QStringList list;
-    return list;
+    static Registry instance;
+    return instance;
 }
+
 } // namespace
 
 void SecretMask::add(const QString& secret)
 {
-    if (secret.size() < minimumLength || registered().contains(secret))
+    Registry& r = registry();
+    if (secret.size() < minimumLength || r.permanent.contains(secret))
         return;
-    // Longer secrets first, so a secret that contains another is masked whole.
-    auto& list = registered();
-    auto at
-        = std::find_if(list.begin(), list.end(), [&](const QString& s) { return s.size() < secret.size(); });
-    list.insert(at, secret);
+    r.permanent.append(secret);
+    r.rebuild();
+}
+
+void SecretMask::replace(const QString& owner, const QStringList& values)
+{
+    Registry& r = registry();
+    Owned& held = r.owned[owner];
+    if (held.current == values)
+        return;
+    held.previous = std::exchange(held.current, values);
+    if (held.current.isEmpty() && held.previous.isEmpty())
+        r.owned.remove(owner);
+    r.rebuild();
 }
 
 void SecretMask::remove(const QString& secret)
 {
-    registered().removeAll(secret);
+    Registry& r = registry();
+    r.permanent.removeAll(secret);
+    for (Owned& values : r.owned) {
+        values.current.removeAll(secret);
+        values.previous.removeAll(secret);
+    }
+    r.rebuild();
 }
 
 QString SecretMask::apply(QString text)
 {
-    for (const QString& secret : registered())
+    for (const QString& secret : std::as_const(registry().ordered))
         text.replace(secret, QLatin1String(mask));
     return text;
 }
 
 QStringList SecretMask::secrets()
 {
-    return registered();
+    return registry().ordered;
 }
 
 void SecretMask::clear()
 {
-    registered().clear();
+    Registry& r = registry();
+    r.permanent.clear();
+    r.owned.clear();
+    r.ordered.clear();
 }

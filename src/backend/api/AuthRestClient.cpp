@@ -1,5 +1,6 @@
 #include "AuthRestClient.h"
 
+#include "CrashIntegrationInterceptor.h"
 #include "HttpClientBuilder.h"
 #include "RestPath.h"
 #include "RestResponse.h"
@@ -8,7 +9,8 @@
 AuthRestClient::AuthRestClient(QString baseUrl, QString clientId)
     : _baseUrl(std::move(baseUrl))
     , _clientId(std::move(clientId))
-    , _client(HttpClientBuilder::instanceClient({}, {}))
+    , _client(HttpClientBuilder::instanceClient(
+          [](HttpClient& client) { client.append(std::make_shared<CrashIntegrationInterceptor>()); }, {}))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "AuthorizedClients.h"
 
 #include "CompactLogInterceptor.h"
+#include "CrashIntegrationInterceptor.h"
 #include "HttpClientBuilder.h"
 #include "ServiceAuth.h"
 #include "ServiceRegistry.h"
@@ -18,7 +19,10 @@ void configureRequest(RequestOptions& options)
 std::shared_ptr<HttpClient> makeRefreshClient()
 {
     return HttpClientBuilder::instanceClient(
-        [](HttpClient& client) { client.append(std::make_shared<CompactLogInterceptor>()); },
+        [](HttpClient& client) {
+            client.append(std::make_shared<CompactLogInterceptor>());
+            client.append(std::make_shared<CrashIntegrationInterceptor>());
+        },
         &configureRequest, HttpClientBuilder::NoLog);
 }
 

@@ -1,6 +1,7 @@
 #include "PayloadsRestClient.h"
 
 #include "AuthorizedClients.h"
+#include "CrashIntegrationInterceptor.h"
 #include "HttpClientBuilder.h"
 #include "RefreshTokenInterceptor.h"
 #include "RestPath.h"
@@ -12,6 +13,7 @@ PayloadsRestClient::PayloadsRestClient(QString baseUrl)
           [](HttpClient& client) {
               client.insertFront(
                   std::make_shared<RefreshTokenInterceptor>(authorizedclients::makeRefreshClient()));
+              client.append(std::make_shared<CrashIntegrationInterceptor>());
           },
           &authorizedclients::configureRequest))
 {

@@ -2,6 +2,7 @@
 
 #include "AuthorizedClients.h"
 #include "CompactLogInterceptor.h"
+#include "CrashIntegrationInterceptor.h"
 #include "HttpClientBuilder.h"
 #include "RefreshTokenInterceptor.h"
 #include "RestPath.h"
@@ -15,6 +16,7 @@ TerminalsRestClient::TerminalsRestClient(QString baseUrl, QString ownComponent)
               client.append(std::make_shared<CompactLogInterceptor>());
               client.append(
                   std::make_shared<RefreshTokenInterceptor>(authorizedclients::makeRefreshClient()));
+              client.append(std::make_shared<CrashIntegrationInterceptor>());
           },
           &authorizedclients::configureRequest, HttpClientBuilder::NoLog))
 {

@@ -27,6 +27,10 @@ void ServiceAuth::setAuthData(std::optional<AuthData> data)
 {
     logI(QStringLiteral("Вызван ") + (data ? json::dump(data->toMaskedJson()) : QStringLiteral("null")));
     _authData = std::move(data);
+    if (_authData)
+        _authData->registerSecrets();
+    else
+        AuthData::forgetSecrets();
     ToolsStorage& storage = service<ToolsStorage>();
     if (_authData)
         storage.putString(QLatin1String(keyStorageAuthData), json::dump(_authData->toJson()));

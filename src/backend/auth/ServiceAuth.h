@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AuthData.h"
+#include "SerialQueue.h"
 
 #include <QCoroTask>
 
@@ -27,6 +28,10 @@ public:
     // Forgets the token and the pairing.
     void clearApp();
 
+    // Token renewals after a 401 take turns here, one at a time for every client.
+    SerialQueue& renewalQueue() { return _renewalQueue; }
+
 private:
     std::optional<AuthData> _authData;
+    SerialQueue _renewalQueue;
 };

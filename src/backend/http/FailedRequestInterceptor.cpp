@@ -71,6 +71,8 @@ std::optional<QString> FailedRequestInterceptor::captured(Capture level, std::op
 
 void FailedRequestInterceptor::onError(const HttpClientError& error) const
 {
+    if (error.isReported())
+        return;
     if (!error.response()) {
         reportException(error.typeName(), error.toString());
         return;

@@ -16,6 +16,7 @@ public:
 
     FailedRequestInterceptor(Capture requestBodies, Capture responseBodies);
 
+    // Does nothing for a failure that was reported already (by the crash integration of its chain).
     void onError(const HttpClientError& error) const;
 
     // The extra data of the crash event of an error response.

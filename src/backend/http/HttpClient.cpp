@@ -138,6 +138,9 @@ QCoro::Task<HttpOutcome> HttpClient::transmit(
 {
     QNetworkRequest request(options.uri);
     request.setTransferTimeout(static_cast<int>(timeout.count()));
+    // Every request of these clients carries a credential (a bearer token, the technical account's
+    // password), and a followed redirect would hand it to the new address: a 3xx is an error answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : options.headers.entries())
         request.setRawHeader(name.toUtf8(), value.toUtf8());
 

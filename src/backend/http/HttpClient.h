@@ -9,7 +9,8 @@
 #include <memory>
 
 // An HTTP client with a chain of interceptors over one QNetworkAccessManager. A status outside 200-299
-// fails the request with an HttpClientError of kind "bad response" that carries the response.
+// fails the request with an HttpClientError of kind "bad response" that carries the response. Redirects
+// are never followed: they are such an answer too.
 class HttpClient {
 public:
     // The time-out aborts a request when no byte has moved for that long: it bounds connecting, sending

@@ -22,9 +22,14 @@ public:
 
     static QString kindName(Kind kind);
 
+    // Whether a crash report was made for this failure already (it is made once).
+    bool isReported() const { return _isReported; }
+    void markReported() { _isReported = true; }
+
 private:
     RequestOptions _requestOptions;
     Kind _kind;
     QString _message;
     std::optional<HttpResponse> _response;
+    bool _isReported = false;
 };

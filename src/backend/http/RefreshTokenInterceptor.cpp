@@ -3,6 +3,7 @@
 #include "AnyError.h"
 #include "CrashReporter.h"
 #include "Log.h"
+#include "RequestException.h"
 #include "ServiceAuth.h"
 #include "ServiceRegistry.h"
 
@@ -31,8 +32,9 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::onError(HttpClientError error)
     if (options.extraFlag(QStringLiteral("public")) || options.extraFlag(QStringLiteral("ignoreTokenError"))
         || error.statusCode() != 401)
         co_return error;
-    // Only 401s wait for their turn; other errors pass at once.
-    SerialQueue::Turn turn = co_await _queue.acquire();
+    // Only 401s wait for their turn; other errors pass at once. The turns are the token holder's, so
+    // 401s of every client share them and one renewal serves them all.
+    SerialQueue::Turn turn = co_await service<ServiceAuth>().renewalQueue().acquire();
     co_return co_await handleUnauthorized(std::move(error));
 }
 
@@ -89,17 +91,39 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::afterFailedRefresh(
 
     logD(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token ") + uri);
     const AnyError refreshError(failure);
-    if (const auto* clientError = refreshError.as<HttpClientError>()) {
+    if (answerStatus(refreshError))
         _failedRequestReporter.onError(error);
-        const std::optional<int> status = clientError->statusCode();
-        // The identity provider itself refused the account: the stored token is of no further use.
-        if (clientError->kind() == HttpClientError::Kind::BadResponse
-            && (status == 401 || status == 404 || status == 422))
-            service<ServiceAuth>().setAuthData(std::nullopt);
-    } else {
+    else
         reportException(refreshError.typeName(), refreshError.toString(), refreshError.stackTrace());
-    }
-    co_return error;
+    if (isAccountRefused(refreshError))
+        co_return error; // the request's policy forgets token and pairing
+    co_return renewalUnavailable(error, refreshError);
+}
+
+std::optional<int> RefreshTokenInterceptor::answerStatus(const AnyError& refreshError)
+{
+    if (const auto* apiError = refreshError.as<RequestException>())
+        return apiError->statusCode();
+    if (const auto* clientError = refreshError.as<HttpClientError>())
+        return clientError->statusCode();
+    return std::nullopt;
+}
+
+bool RefreshTokenInterceptor::isAccountRefused(const AnyError& refreshError)
+{
+    const std::optional<int> status = answerStatus(refreshError);
+    // "Request Timeout" and "Too Many Requests" say "not now", not "not you".
+    return status && *status >= 400 && *status < 500 && *status != 408 && *status != 429;
+}
+
+HttpClientError RefreshTokenInterceptor::renewalUnavailable(
+    const HttpClientError& unauthorized, const AnyError& refreshError)
+{
+    const auto* clientError = refreshError.as<HttpClientError>();
+    const HttpClientError::Kind kind
+        = clientError && !clientError->response() ? clientError->kind() : HttpClientError::Kind::Unknown;
+    return HttpClientError(unauthorized.requestOptions(), kind,
+        QStringLiteral("Token renewal failed: ") + refreshError.toString());
 }
 
 QCoro::Task<QString> RefreshTokenInterceptor::refresh()

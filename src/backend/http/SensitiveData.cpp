@@ -2,6 +2,9 @@
 
 #include "SecretMask.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace sensitive {
 
 namespace {
@@ -18,9 +21,10 @@ Json formObject(const FormFields& fields)
 
 bool isSecretKey(const QString& key)
 {
-    return key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0
-        || key.compare(QLatin1String("access_token"), Qt::CaseInsensitive) == 0
-        || key.compare(QLatin1String("refresh_token"), Qt::CaseInsensitive) == 0;
+    static const QLatin1String secretKeys[] = {QLatin1String("password"), QLatin1String("access_token"),
+        QLatin1String("refresh_token"), QLatin1String("settings_pin")};
+    return std::any_of(std::begin(secretKeys), std::end(secretKeys),
+        [&](QLatin1String secret) { return key.compare(secret, Qt::CaseInsensitive) == 0; });
 }
 
 Json masked(Json value)

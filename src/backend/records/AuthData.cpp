@@ -15,8 +15,7 @@ AuthData AuthData::fromJson(const Json& json)
     data.notBeforePolicy = json::requireInt(json, "not-before-policy");
     data.sessionState = json::requireString(json, "session_state");
     data.scope = json::requireString(json, "scope");
-    SecretMask::add(data.accessToken);
-    SecretMask::add(data.refreshToken);
+    data.registerSecrets();
     return data;
 }
 
@@ -26,6 +25,16 @@ Json AuthData::toJson() const
         {"refresh_expires_in", refreshExpiresIn}, {"refresh_token", refreshToken.toStdString()},
         {"token_type", tokenType.toStdString()}, {"not-before-policy", notBeforePolicy},
         {"session_state", sessionState.toStdString()}, {"scope", scope.toStdString()}};
+}
+
+void AuthData::registerSecrets() const
+{
+    SecretMask::replace(QLatin1String(secretOwner), {accessToken, refreshToken});
+}
+
+void AuthData::forgetSecrets()
+{
+    SecretMask::replace(QLatin1String(secretOwner), {});
 }
 
 Json AuthData::toMaskedJson() const

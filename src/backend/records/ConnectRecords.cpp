@@ -22,7 +22,7 @@ RabbitMQConfig RabbitMQConfig::fromJson(const Json& json)
     RabbitMQConfig config{json::requireString(json, "user"), json::requireString(json, "password"),
         json::requireString(json, "vhost"), json::requireString(json, "host"),
         json::requireString(json, "port")};
-    SecretMask::add(config.password);
+    SecretMask::replace(QStringLiteral("RabbitMQConfig"), {config.password});
     return config;
 }
 

@@ -29,7 +29,7 @@ struct RabbitMQConfig {
     QString host;
     QString port; // as text
 
-    // Also registers the password with the log mask.
+    // Also registers the password with the log mask, in place of the previous account's.
     static RabbitMQConfig fromJson(const Json& json);
     Json toJson() const;
 };

@@ -1,11 +1,14 @@
 #include "AsyncTest.h"
+#include "AuthRestClient.h"
 #include "AuthorizedClients.h"
 #include "BackendFixtures.h"
 #include "BackendServices.h"
 #include "BackendTimings.h"
 #include "HttpClientBuilder.h"
+#include "JsonRequired.h"
 #include "LinkServices.h"
 #include "PayloadsRestClient.h"
+#include "Redirector.h"
 #include "RefreshTokenInterceptor.h"
 #include "Request.h"
 #include "SecretMask.h"
@@ -325,23 +328,249 @@ private slots:
         QCOMPARE(tokenRequests(), before);
     }
 
-    void failedRenewalForgetsLoginAndPairing()
+    // Only the identity provider's refusal of the account (a 4xx answer) forgets token and pairing. An
+    // outage of the provider is a network error for the caller and keeps both: the display goes on once
+    // the provider is back, without a new pairing code.
+    void failedRenewal_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("forgotten");
+        QTest::addColumn<QStringList>("alerts");
+        const QStringList noInternet{"Не удалось подключиться к интернету"};
+        QTest::newRow("provider unavailable")
+            << "fail" << 503 << R"({"error":"unavailable"})" << false << noInternet;
+        QTest::newRow("provider busy") << "fail" << 429 << R"({"error":"slow_down"})" << false << noInternet;
+        QTest::newRow("provider does not answer") << "hang" << 500 << "" << false << noInternet;
+        QTest::newRow("unreadable token answer")
+            << "fail" << 200 << R"({"access_token":"a-123456","expires_in":300})" << false << noInternet;
+        QTest::newRow("account refused")
+            << "fail" << 401 << R"({"error":"invalid_grant"})" << true
+            << QStringList{"Не удалось войти в аккаунт", "Invalid or expired token"};
+        QTest::newRow("client refused")
+            << "fail" << 400 << R"({"error":"invalid_client"})" << true
+            << QStringList{"Не удалось войти в аккаунт", "Invalid or expired token"};
+    }
+    void failedRenewal()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, forgotten);
+        QFETCH(QStringList, alerts);
+        const AuthData old = login();
+        service<ServicePayloads>().setData(RootPayload{{}, 1, PayloadData{}});
+        const QString code = newPairingCode();
+        _sim->admin("POST", "/admin/tokens/expire");
+        _sim->admin("POST", "/admin/faults",
+            fault(tokenPath, mode, status,
+                body.isEmpty() ? QJsonValue() : QJsonValue(QJsonDocument::fromJson(body.toUtf8()).object())));
+
+        Request<RootPayload> request(service<PayloadsRestClient>().getPayload(code));
+        const ResponseDetails<RootPayload> details = awaitTask(request.send(), 20s);
+        QCOMPARE(details.apiError.has_value(), forgotten);
+        QCOMPARE(details.networkError.has_value(), !forgotten);
+        if (forgotten)
+            QCOMPARE(details.apiError->statusCode(), 401);
+        QCOMPARE(service<ServiceAuth>().isContainsToken(), !forgotten);
+        QCOMPARE(service<ServicePayloads>().data().has_value(), !forgotten);
+        QCOMPARE(service<ToolsStorage>().getStringNullable(ServiceAuth::keyStorageAuthData).has_value(),
+            !forgotten);
+        if (!forgotten)
+            QCOMPARE(service<ServiceAuth>().authData()->accessToken, old.accessToken);
+        QCOMPARE(alertTexts(), alerts);
+        QVERIFY(_log->contains("[RefreshTokenInterceptor] Failed refresh token http"));
+    }
+
+    // After a successful renewal the repeat itself may fail: its failure is the caller's, and the new
+    // token and the pairing stay.
+    void repeatAfterRenewalFails()
     {
         login();
         service<ServicePayloads>().setData(RootPayload{{}, 1, PayloadData{}});
         const QString code = newPairingCode();
-        _sim->admin("POST", "/admin/tokens/expire");
-        _sim->admin(
-            "POST", "/admin/faults", fault(tokenPath, "fail", 503, QJsonObject{{"error", "unavailable"}}));
+        const QString payloads = "/api/v1/payload/*";
+        _sim->admin("POST", "/admin/faults",
+            fault(payloads, "fail", 401, QJsonObject{{"error_code", "unauthorized"}, {"detail", "expired"}}));
+        _sim->admin("POST", "/admin/faults",
+            fault(payloads, "fail", 500, QJsonObject{{"error_code", "internal"}, {"detail", "Try later"}}));
 
         Request<RootPayload> request(service<PayloadsRestClient>().getPayload(code));
         const ResponseDetails<RootPayload> details = awaitTask(request.send());
         QVERIFY(details.apiError);
-        QCOMPARE(details.apiError->statusCode(), 401);
-        QVERIFY(!service<ServiceAuth>().isContainsToken());
-        QVERIFY(!service<ServicePayloads>().data());
-        QCOMPARE(alertTexts(), (QStringList{"Не удалось войти в аккаунт", "Invalid or expired token"}));
-        QVERIFY(_log->contains("[RefreshTokenInterceptor] Failed refresh token http"));
+        QCOMPARE(details.apiError->statusCode(), 500);
+        QCOMPARE(tokenRequests(), 2);
+        QVERIFY(service<ServiceAuth>().isContainsToken());
+        QVERIFY(service<ServicePayloads>().data());
+        QCOMPARE(alertTexts(), QStringList{"Try later"});
+        QCOMPARE(_crashes->events().size(), 1); // the failed repeat, once
+    }
+
+    // The pairing and terminals clients have their own chains; their 401s still take turns, so a single
+    // token request serves both.
+    void twoClientsRenewOnce()
+    {
+        const AuthData old = login();
+        const QString code = newPairingCode();
+        _sim->admin("POST", "/admin/tokens/expire");
+        QJsonObject slowToken = fault(tokenPath, "delay");
+        slowToken["delay_ms"] = 300;
+        _sim->admin("POST", "/admin/faults", slowToken);
+        const int before = tokenRequests();
+
+        auto both = [&]() -> QCoro::Task<int> {
+            Request<RootPayload> pairing(service<PayloadsRestClient>().getPayload(code));
+            Request<ConnectResponse> connect(service<TerminalsRestClient>().sendConnect(
+                ConnectData{{{"Device.os", "windows"}}}, ownTerminalId));
+            auto sendPairing = pairing.send();
+            auto sendConnect = connect.send();
+            int failures = (co_await sendPairing).isError ? 1 : 0;
+            failures += (co_await sendConnect).isError ? 1 : 0;
+            co_return failures;
+        };
+        QCOMPARE(awaitTask(both()), 0);
+        QCOMPARE(tokenRequests() - before, 1);
+        QVERIFY(service<ServiceAuth>().authData()->accessToken != old.accessToken);
+        QVERIFY(alertTexts().isEmpty());
+    }
+
+    // A token answer that lacks a key is no token: the request fails, the stored one stays.
+    void tokenAnswerWithoutScopeKeepsTheStoredToken()
+    {
+        const AuthData stored = login();
+        QJsonObject answer{{"access_token", "new-access-123456"}, {"expires_in", 300},
+            {"refresh_expires_in", 1800}, {"refresh_token", "new-refresh-123456"}, {"token_type", "Bearer"},
+            {"not-before-policy", 0}, {"session_state", "s"}};
+        _sim->admin("POST", "/admin/faults", fault(tokenPath, "fail", 200, answer));
+        QVERIFY_THROWS_EXCEPTION(JsonParseError, login());
+        QCOMPARE(service<ServiceAuth>().authData()->accessToken, stored.accessToken);
+        const AuthData kept = AuthData::fromJson(json::parseObject(
+            *service<ToolsStorage>().getStringNullable(ServiceAuth::keyStorageAuthData), "t"));
+        QCOMPARE(kept.accessToken, stored.accessToken);
+    }
+
+    // A code or id that cannot be one path segment names no resource: the caller sees the service's
+    // answer for an unknown one (the pairing dialog's 404 rule), nothing is sent and nothing reported.
+    void unaddressableParameterIsNotFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+    void unaddressableParameterIsNotFound()
+    {
+        QFETCH(QString, code);
+        login();
+        const qsizetype sent = _sim->requests().size();
+        Request<RootPayload> request(
+            service<PayloadsRestClient>().getPayload(code), {.isAutoCatchTokenError = false});
+        request.withProgressDialog();
+        int notFound = 0;
+        request.onErrorApi([&](const RequestException&) { ++notFound; }, {.forCode = 404});
+        const ResponseDetails<RootPayload> details = awaitTask(request.send());
+        QVERIFY(details.apiError);
+        QCOMPARE(details.apiError->statusCode(), 404);
+        QCOMPARE(notFound, 1);
+        QVERIFY(alertTexts().isEmpty());
+        QVERIFY(_crashes->reports.isEmpty());
+        QCOMPARE(_sim->requests().size(), sent);
+    }
+
+    // The crash integration of every chain reports a server error that reaches it, once, masked; the
+    // caller's request does not report it a second time. Client errors are left to the caller.
+    void crashIntegrationReportsServerErrors_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("reports");
+        for (const QString client : {"auth", "payloads", "terminals"}) {
+            QTest::addRow("%s, 503", qPrintable(client)) << client << 503 << 1;
+            QTest::addRow("%s, 409", qPrintable(client)) << client << 409 << 0;
+        }
+    }
+    void crashIntegrationReportsServerErrors()
+    {
+        QFETCH(QString, client);
+        QFETCH(int, status);
+        QFETCH(int, reports);
+        const AuthData token = login();
+        const QString path = client == "auth" ? tokenPath
+            : client == "payloads"            ? QString("/api/v1/payload/*")
+                                              : QString("/api/v1/tasks/*");
+        _sim->admin("POST", "/admin/faults",
+            fault(path, "fail", status, QJsonObject{{"detail", "x"}, {"access_token", token.accessToken}}));
+        try {
+            if (client == "auth")
+                awaitTask(service<AuthRestClient>().getToken(
+                    _sim->credentials().authPassword, "master", "guest-screen-app"));
+            else if (client == "payloads")
+                awaitTask(service<PayloadsRestClient>().getPayload("123456"));
+            else
+                awaitTask(service<TerminalsRestClient>().getTask("task-1"));
+            QFAIL("the call should fail");
+        } catch (const HttpClientError& error) {
+            QCOMPARE(error.statusCode(), std::optional<int>(status));
+        }
+        QCOMPARE(_crashes->events().size(), reports);
+        if (reports) {
+            const auto& event = _crashes->events().first();
+            QVERIFY(event.message.startsWith("Failed "));
+            QCOMPARE(event.extra["mechanism"].toMap()["type"].toString(), QString("http.client"));
+            QVERIFY(!_crashes->allText().contains(token.accessToken));
+        }
+
+        // Through a request the failure is still reported once.
+        _crashes->reports.clear();
+        _sim->admin(
+            "POST", "/admin/faults", fault("/api/v1/tasks/*", "fail", status, QJsonObject{{"detail", "x"}}));
+        Request<TaskResponse> request(service<TerminalsRestClient>().getTask("task-2"));
+        awaitTask(request.send());
+        QCOMPARE(_crashes->events().size(), 1);
+    }
+
+    // The REST clients carry a credential and never follow a redirect, which would hand the credential to
+    // the new address: the 3xx is an error answer.
+    void credentialsDoNotFollowRedirects_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::newRow("token request") << "auth";
+        QTest::newRow("pairing code") << "payloads";
+        QTest::newRow("task") << "terminals";
+    }
+    void credentialsDoNotFollowRedirects()
+    {
+        QFETCH(QString, client);
+        testsupport::Redirector redirector(_sim->httpUrl());
+        QVERIFY(redirector.listen());
+        DeploymentSettings redirected = deployment();
+        redirected.payloadBaseUrl = redirector.url();
+        redirected.terminalsBaseUrl = redirector.url();
+        registerServices(redirected);
+        login();
+        if (client == "auth") {
+            redirected.authBaseUrl = redirector.url();
+            registerServices(redirected);
+        }
+        const qsizetype sent = _sim->requests().size();
+
+        std::optional<int> status;
+        try {
+            if (client == "auth")
+                awaitTask(service<AuthRestClient>().getToken(
+                    _sim->credentials().authPassword, "master", "guest-screen-app"));
+            else if (client == "payloads")
+                awaitTask(service<PayloadsRestClient>().getPayload("123456"));
+            else
+                awaitTask(service<TerminalsRestClient>().getTask("task-1"));
+            QFAIL("the call should fail");
+        } catch (const HttpClientError& error) {
+            status = error.statusCode();
+        }
+        QCOMPARE(redirector.served(), 1);
+        QCOMPARE(status, std::optional<int>(307));
+        QCOMPARE(_sim->requests().size(), sent);
     }
 
     // Each failure kind ends in its outcome, alert and crash report.
@@ -408,7 +637,13 @@ private slots:
     // Nothing logged or reported during a whole pairing-to-connect run shows a credential.
     void noCredentialLeavesTheProcess()
     {
-        QStringList secrets{_sim->credentials().authPassword, _sim->credentials().brokerPassword};
+        // Any text will do for the PIN: it is masked by its key, whatever its value.
+        const QString settingsPin = "pin-86429";
+        _sim->admin("PUT", "/admin/terminal-config",
+            QJsonObject{
+                {"data", QJsonObject{{"session_timeout_minutes", 240}, {"settings_pin", settingsPin}}}});
+        QStringList secrets{
+            _sim->credentials().authPassword, _sim->credentials().brokerPassword, settingsPin};
         const auto remember = [&](const AuthData& data) { secrets << data.accessToken << data.refreshToken; };
         remember(login());
 
@@ -423,6 +658,7 @@ private slots:
         const ConnectResponse connected = awaitTask(connect.sendForResult("Failed terminals connect"));
         remember(*service<ServiceAuth>().authData());
         QCOMPARE(connected.rabbitMqConfig.password, _sim->credentials().brokerPassword);
+        QCOMPARE(connected.config.data->settingsPin, std::optional<QString>(settingsPin));
 
         const Connection pos = service<ServicePayloads>().data()->payload.connection;
         Request<TaskResponse> subscribe(terminals.sendTask(pos.componentName,

@@ -2,6 +2,7 @@
 #include "BackendFixtures.h"
 #include "CompactLogInterceptor.h"
 #include "FailedRequestInterceptor.h"
+#include "RequestException.h"
 #include "RestPath.h"
 #include "SecretMask.h"
 #include "TestMain.h"
@@ -45,9 +46,9 @@ HttpClientError failed(const HttpResponse& response)
 
 const QByteArray secretsBody
     = R"({"access_token":"body-access-xyz","nested":[{"refresh_token":"body-refresh-xyz"}],)"
-      R"("rabbit_mq_config":{"password":"body-broker-xyz","user":"u"}})";
-const QStringList secrets{
-    "header-token-xyz", "form-password-xyz", "body-access-xyz", "body-refresh-xyz", "body-broker-xyz"};
+      R"("rabbit_mq_config":{"password":"body-broker-xyz","user":"u"},"config":{"data":{"settings_pin":"4826"}}})";
+const QStringList secrets{"header-token-xyz", "form-password-xyz", "body-access-xyz", "body-refresh-xyz",
+    "body-broker-xyz", R"("settings_pin":"4826")"};
 
 } // namespace
 
@@ -273,18 +274,28 @@ private slots:
         QCOMPARE(path.url().toString(QUrl::FullyEncoded), "http://127.0.0.1:8080" + encodedPath);
     }
 
-    void parametersThatWouldNameAnotherResourceAreRefused_data()
+    // No encoding keeps these from naming another resource: they are answered as an unknown resource,
+    // without a request.
+    void parametersThatWouldNameAnotherResourceAreNotFound_data()
     {
         QTest::addColumn<QString>("parameter");
         QTest::newRow("empty") << "";
         QTest::newRow("dot") << ".";
         QTest::newRow("dot dot") << "..";
     }
-    void parametersThatWouldNameAnotherResourceAreRefused()
+    void parametersThatWouldNameAnotherResourceAreNotFound()
     {
         QFETCH(QString, parameter);
-        RestPath path("http://127.0.0.1:8080");
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, path.literal("/api/v1/tasks/").segment(parameter));
+        testsupport::registerTranslations();
+        const RestPath path = RestPath("http://127.0.0.1:8080").literal("/api/v1/tasks/").segment(parameter);
+        try {
+            path.options("GET");
+            QFAIL("the options should not be built");
+        } catch (const RequestException& error) {
+            QCOMPARE(error.statusCode(), 404);
+            QCOMPARE(error.response().requestOptions.method, QByteArray("GET"));
+            QCOMPARE(error.displayText(), QString("Что-то пошло не так"));
+        }
     }
 };
 

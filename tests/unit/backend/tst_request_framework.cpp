@@ -11,6 +11,9 @@
 #include <QCoroTimer>
 #include <QSignalSpy>
 
+#include <cstring>
+#include <new>
+
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
 
@@ -313,6 +316,45 @@ private slots:
         QVERIFY(_progress->isShown()); // the hide waits 100 ms after the last request ended
         QTRY_VERIFY_WITH_TIMEOUT(!_progress->isShown(), 1000);
         QCOMPARE(shownChanges.size(), 2); // shown once, hidden once
+    }
+
+    // A caller may start a send and let the request go at once (the pairing dialog does): the send still
+    // runs the callbacks and rules and releases its progress entry.
+    void requestDestroyedWhileItsSendRuns_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("alerts");
+        QTest::newRow("value") << false << QStringList{"response 4", "finish"} << QStringList{};
+        QTest::newRow("network error") << true << QStringList{"finish with error", "finish"}
+                                       << QStringList{"Не удалось подключиться к интернету"};
+    }
+    void requestDestroyedWhileItsSendRuns()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, alerts);
+        QStringList made;
+        // The request lives in storage that is overwritten once it is destroyed, as a reused heap block
+        // would be: a send that still read the request would see garbage.
+        alignas(Request<int>) std::byte storage[sizeof(Request<int>)];
+        auto* request = new (storage)
+            Request<int>(fails ? fail(std::make_exception_ptr(noResponse()), 100ms) : succeed(4, 100ms));
+        request->withProgressDialog();
+        request->onResponse([&](const int& value) { made << QString("response %1").arg(value); });
+        request->onFinishWithError([&](const ResponseDetails<int>&) { made << "finish with error"; });
+        request->onFinish([&](const ResponseDetails<int>&) { made << "finish"; });
+        QCoro::Task<ResponseDetails<int>> running = request->send();
+        QVERIFY(_progress->isShown());
+        request->~Request<int>();
+        std::memset(storage, 0xA5, sizeof storage);
+
+        const ResponseDetails<int> details = awaitTask(std::move(running));
+        QCOMPARE(details.isError, fails);
+        QCOMPARE(made, calls);
+        QCOMPARE(alertTexts(), alerts);
+        QCOMPARE(_crashes->reports.size(), fails ? 1 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!_progress->isShown(), 1000);
     }
 
     void beforeTheFirstScreenNothingIsShown()

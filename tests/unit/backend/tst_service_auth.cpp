@@ -1,4 +1,5 @@
 #include "BackendFixtures.h"
+#include "ConnectRecords.h"
 #include "PairingStore.h"
 #include "SecretMask.h"
 #include "ServiceAuth.h"
@@ -112,6 +113,40 @@ private slots:
         QVERIFY(_log->contains("[I] [ServiceAuth.setAuthData] Вызван null"));
         QVERIFY(!_log->contains("access-222222"));
         QVERIFY(!_log->contains("refresh-222222"));
+    }
+
+    // Every renewal brings new tokens (and every connect a new broker password); the log mask keeps only
+    // what is held now and the values just before, so it does not grow over weeks of renewals.
+    void logMaskStaysBoundedOverRenewals()
+    {
+        ServiceAuth& auth = service<ServiceAuth>();
+        const auto renewal = [](int n) {
+            Json json = Json::parse(R"({"access_token":"","expires_in":300,"refresh_expires_in":1800,
+                "refresh_token":"","token_type":"Bearer","not-before-policy":0,"session_state":"s",
+                "scope":"profile email"})");
+            json["access_token"] = QString("access-%1-abcdef").arg(n).toStdString();
+            json["refresh_token"] = QString("refresh-%1-abcdef").arg(n).toStdString();
+            return AuthData::fromJson(json);
+        };
+        const auto broker = [](int n) {
+            Json json = Json::parse(R"({"user":"u","password":"","vhost":"/","host":"h","port":"5672"})");
+            json["password"] = QString("broker-%1-abcdef").arg(n).toStdString();
+            return RabbitMQConfig::fromJson(json);
+        };
+        const qsizetype before = SecretMask::secrets().size();
+        for (int n = 1; n <= 1000; ++n) {
+            auth.setAuthData(renewal(n));
+            broker(n);
+        }
+        // Two tokens and the stored record, now and before; the broker password, now and before.
+        QVERIFY2(SecretMask::secrets().size() - before <= 8, qPrintable(SecretMask::secrets().join(", ")));
+        QCOMPARE(
+            SecretMask::apply("access-1000-abcdef refresh-999-abcdef broker-1000-abcdef broker-999-abcdef"),
+            QString("******** ******** ******** ********"));
+        QCOMPARE(SecretMask::apply("access-998-abcdef"), QString("access-998-abcdef"));
+
+        auth.clear(); // a cleared record's tokens stay masked for lines still on their way out
+        QCOMPARE(SecretMask::apply("access-1000-abcdef"), QString("********"));
     }
 
     void clearAppForgetsTokenAndPairing()
