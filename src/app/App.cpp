@@ -12,6 +12,7 @@
 #include "ServiceAuth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "SnapshotWriter.h"
@@ -62,6 +63,27 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
     instanceApp();
 }
 
+QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options options)
+{
+    co_await init(std::move(config));
+    initCrashReporting(service<Config>());
+    auto& design = service<ServiceOrvaneDesign>();
+    if (options.preset)
+        design.setDesignConfigType(options.preset);
+    if (options.colorTheme)
+        design.setDesignConfigColor(options.colorTheme);
+    auto* gallery = new Gallery(QCoreApplication::instance());
+    instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
+    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
+    if (directory.isEmpty())
+        co_return;
+    auto* window = engine() && !engine()->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
+        : nullptr;
+    co_await gallery->saveScreenshots(window, directory);
+    QCoreApplication::quit();
+}
+
 QCoro::Task<> App::init(std::shared_ptr<Config> config)
 {
     ToolsFlushbar::messageColor = QColor(143, 192, 86);
@@ -75,7 +97,7 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
     LoggerRegistry::updateLogger(
         service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
     installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile);
-    service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault"));
+    service<ToolsProgressIndicator>().setBuilder(buildProgressDialog());
     co_await service<Translate>().init();
     co_await service<ServiceOrvaneBuildConfig>().init();
     co_await service<ServiceAssets>().init();
@@ -86,7 +108,7 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
     service<ServiceAppContext>();
 }
 
-void App::instanceApp()
+void App::instanceApp(NavigatorRoute home)
 {
     auto& engine = engineHolder();
     delete engine;
@@ -96,6 +118,7 @@ void App::instanceApp()
             reportUnhandledError(warning.toString(), currentStackTrace());
     });
     registerQmlServices();
+    installImageProviders(*engine);
     // Every text falls back to the brand family (registered with the branding fonts).
     QGuiApplication::setFont(QFont(QStringLiteral("Pragmatica")));
 
@@ -106,7 +129,7 @@ void App::instanceApp()
         initial.insert(QStringLiteral("height"), windowSize.height());
     }
     engine->setInitialProperties(initial);
-    service<ToolsNavigator>().push({QStringLiteral("ScreenHome")});
+    service<ToolsNavigator>().push(std::move(home));
     engine->load(QUrl(QString::fromLatin1(rootViewUrl)));
 
     auto* window = engine->rootObjects().isEmpty()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Config.h"
+#include "Gallery.h"
 #include "PayloadRecords.h"
+#include "ToolsNavigator.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -16,10 +18,15 @@ public:
     // Runs the whole start sequence and shows the root view. A step that fails ends the sequence
     // before the view is shown; the failure reaches the caller.
     static QCoro::Task<> start(std::shared_ptr<Config> config, QStringList args);
+    // The review mode of the control kit: the start sequence, then the gallery instead of the home
+    // screen; with GUEST_SCREEN_SNAPSHOT_DIR it saves the screenshots and quits.
+    static QCoro::Task<> startGallery(std::shared_ptr<Config> config, Gallery::Options options);
     // Everything up to and including the services' init steps, without the view.
     static QCoro::Task<> init(std::shared_ptr<Config> config);
-    // Creates the root view.
-    static void instanceApp();
+    // Creates the root view with the given first route.
+    static void instanceApp(NavigatorRoute home = NavigatorRoute(QStringLiteral("ScreenHome")));
+    // The progress view the shared progress indicator shows (a QML component of the root view).
+    static QString buildProgressDialog() { return QStringLiteral("ProgressDialog"); }
 
     static QQmlApplicationEngine* engine();
 

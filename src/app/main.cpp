@@ -17,11 +17,15 @@ int main(int argc, char** argv)
     // Qt has taken its own options (-platform and the like); what remains is the pairing payload.
     QStringList args = application.arguments();
     args.removeFirst();
+    const std::optional<Gallery::Options> gallery = Gallery::takeOptions(args);
 
     bool started = false;
     auto startTask = [&]() -> QCoro::Task<> {
         try {
-            co_await App::start(std::make_shared<ConfigProduct>(), args);
+            if (gallery)
+                co_await App::startGallery(std::make_shared<ConfigProduct>(), *gallery);
+            else
+                co_await App::start(std::make_shared<ConfigProduct>(), args);
             started = true;
         } catch (...) {
             reportUnhandledException(std::current_exception());

@@ -175,6 +175,13 @@ TextStyle Design::textSwitch(const TextStyle& basic, const TextStyle& classic, c
             .value<TextStyle>());
 }
 
+QFont Design::fontWithWeight(const TextStyle& style, int weight) const
+{
+    QFont font = style.font();
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
 QVariant Design::onlyBasic(const QVariant& value) const
 {
     return isBasic() ? value : QVariant::fromValue(nullptr);

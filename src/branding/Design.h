@@ -4,6 +4,7 @@
 #include "ToolsEventBus.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -87,6 +88,8 @@ public:
     // The style of the active preset, its size scaled to the screen.
     Q_INVOKABLE TextStyle textSwitch(
         const TextStyle& basic, const TextStyle& classic, const TextStyle& modern) const;
+    // The style's font at another weight (100 … 900), for the places that draw a style heavier or lighter.
+    Q_INVOKABLE QFont fontWithWeight(const TextStyle& style, int weight) const;
     // The value (typically a Component for a Loader) in the basic / modern preset, null otherwise.
     Q_INVOKABLE QVariant onlyBasic(const QVariant& value) const;
     Q_INVOKABLE QVariant onlyModern(const QVariant& value) const;
