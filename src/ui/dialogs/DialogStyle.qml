@@ -2,7 +2,8 @@ pragma Singleton
 import QtQuick
 import GuestScreen.Services
 
-// Colours every dialog shares: the barrier over the screen behind it and the panel that holds it.
+// Colours every dialog shares: the barrier over the screen behind it, the panel that holds it, and the
+// colour of titles, texts and the close icon on that panel.
 QtObject {
     function withAlpha(color, alpha) { return Qt.rgba(color.r, color.g, color.b, alpha) }
 
@@ -14,4 +15,8 @@ QtObject {
     readonly property color panelColor: Design.configSwitch(
         Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808,
         Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
+
+    readonly property color contentColor: Design.configSwitch(
+        Design.basic.color101010, Design.classic.colorBasicD8D8D8,
+        Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
 }

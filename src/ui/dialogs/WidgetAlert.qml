@@ -26,9 +26,7 @@ Item {
     readonly property real contentWidth: Math.min(Math.max(Scaling.f(300), titleText.implicitWidth + 64,
                                                            messageText.visible ? Scaling.f(300) : 0),
                                                   Math.min(maxWidth, Scaling.f(640)) - 2 * padding)
-    readonly property color textColor: Design.configSwitch(
-        Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-        Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
+    readonly property color textColor: DialogStyle.contentColor
 
     implicitWidth: contentWidth + 2 * padding
     implicitHeight: column.implicitHeight + 2 * padding
@@ -71,9 +69,7 @@ Item {
                 textStyle: Design.textSwitch(Design.basic.styleName40, Design.classic.styleName50,
                                              Design.modern.styleName42)
                 weight: Design.configSwitch(500, 0, 800)
-                color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                                           Design.isDark ? Design.modern.colorBasic202020
-                                                         : Design.modern.colorBasicF0F0F0)
+                color: view.textColor
             }
 
             AppText {

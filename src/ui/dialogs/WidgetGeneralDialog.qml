@@ -84,6 +84,8 @@ Item {
         anchors.rightMargin: 20
         source: "assets/icons/close.32.svg"
         size: 32
+        // Drawn in the panel's text colour: the icon's own default would vanish on the modern panel.
+        color: DialogStyle.contentColor
         onTapped: frame.onCancelTap()
     }
 }

@@ -32,6 +32,8 @@ Item {
             color: "transparent"
             border.color: button.outlineColor
             border.width: 1
+            // Fractional positions at large scales would otherwise drop a side of the thin outline.
+            antialiasing: true
             clip: true
 
             AppText {

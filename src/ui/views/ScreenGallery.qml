@@ -11,12 +11,15 @@ Rectangle {
     // Opens the example dialogs (openAlert(), openConfirm()); given by the application.
     property QtObject actions: null
 
-    readonly property color pageColor: Design.configSwitch(Design.basic.colorBasicF8F8F8,
-                                                           Design.classic.colorBasic080808,
-                                                           Design.modern.colorBasicF0F0F0)
+    // The modern controls are drawn for a surface in colorBasicF0F0F0, so its cards take that colour
+    // and the page a shade apart from it.
     readonly property color cardColor: Design.configSwitch(Design.basic.colorPlainFFFFFF,
                                                            Design.classic.colorSuperDark303030,
-                                                           Design.modern.colorBasicD0D0D0)
+                                                           Design.modern.colorBasicF0F0F0)
+    readonly property color pageColor: Design.configSwitch(Design.basic.colorBasicF8F8F8,
+                                                           Design.classic.colorBasic080808,
+                                                           Design.isDark ? Qt.darker(Design.modern.colorBasicF0F0F0, 1.6)
+                                                                         : Design.modern.colorBasicD0D0D0)
     readonly property color textColor: Design.configSwitch(Design.basic.color101010,
                                                            Design.classic.colorBasicD8D8D8,
                                                            Design.modern.colorBasic202020)
@@ -82,7 +85,9 @@ Rectangle {
             textStyle: Design.textSwitch(Design.basic.styleName40, Design.classic.styleName50,
                                          Design.modern.styleName42)
             color: gallery.textColor
-            elide: Text.ElideRight
+            // The widest title style shrinks to fit a square screen instead of being cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Scaling.f(18)
         }
 
         AppText {
@@ -107,6 +112,7 @@ Rectangle {
             title: "Кнопки"
 
             Column {
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: Scaling.h(12)
 
@@ -145,8 +151,9 @@ Rectangle {
             title: "Поле ввода"
 
             Column {
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                spacing: Scaling.h(10)
+                spacing: Scaling.h(18)
 
                 WidgetAppField {
                     width: parent.width
@@ -166,6 +173,7 @@ Rectangle {
             title: "Иконки и разделители"
 
             Column {
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: Scaling.h(14)
 
