@@ -165,6 +165,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!button->property("busy").toBool(), 3000);
     }
 
+    // A field shows its error only with the flag set and a text to show; a disabled button runs nothing.
+    void fieldErrorAndDisabledButton()
+    {
+        QQmlComponent component(App::engine());
+        component.setData(R"(
+            import QtQuick
+            import GuestScreen
+            Column {
+                property int runs: 0
+                x: 300; y: 300; width: 300; z: 1000
+                WidgetAppField { objectName: "probe_field"; width: 300; hint: "Код"; showError: true }
+                WidgetAppButton {
+                    objectName: "probe_button"; width: 300; text: "Нельзя"; buttonEnabled: false
+                    action: function () { parent.runs++ }
+                }
+            })",
+            QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/KitProbe.qml")));
+        std::unique_ptr<QObject> created(component.create());
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto* probe = qobject_cast<QQuickItem*>(created.get());
+        probe->setParentItem(rootWindow()->contentItem());
+
+        QQuickItem* field = newest("probe_field");
+        QQuickItem* error = newest("WidgetAppField_error");
+        QVERIFY(field && error);
+        QCOMPARE(error->opacity(), 0.0);
+        QCOMPARE(error->width(), 0.0);
+        field->setProperty("errorText", QStringLiteral("Неверный код"));
+        QTRY_COMPARE(error->opacity(), 1.0);
+        QCOMPARE(error->width(), field->width());
+        field->setProperty("showError", false);
+        QTRY_COMPARE(error->opacity(), 0.0);
+
+        tapAt(centreOf(newest("probe_button")));
+        QTest::qWait(300);
+        QCOMPARE(probe->property("runs").toInt(), 0);
+    }
+
     // The error label sits below the title in the basic preset and above it in the others; the panel
     // stays inside the window.
     void errorAlertLayoutFollowsThePreset_data()
