@@ -12,6 +12,7 @@
 #include "ServiceAuth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "SnapshotWriter.h"
@@ -63,6 +64,27 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
     instanceApp();
 }
 
+QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options options)
+{
+    co_await init(std::move(config));
+    initCrashReporting(service<Config>());
+    auto& design = service<ServiceOrvaneDesign>();
+    if (options.preset)
+        design.setDesignConfigType(options.preset);
+    if (options.colorTheme)
+        design.setDesignConfigColor(options.colorTheme);
+    auto* gallery = new Gallery(QCoreApplication::instance());
+    instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
+    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
+    if (directory.isEmpty())
+        co_return;
+    auto* window = engine() && !engine()->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
+        : nullptr;
+    co_await gallery->saveScreenshots(window, directory);
+    QCoreApplication::quit();
+}
+
 QCoro::Task<> App::init(std::shared_ptr<Config> config)
 {
     ToolsFlushbar::messageColor = QColor(143, 192, 86);
@@ -94,7 +116,7 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("installExtraCaCertificates"),
             now([] { installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile); })},
         {QStringLiteral("ToolsProgressIndicator.setBuilder"),
-            now([] { service<ToolsProgressIndicator>().setBuilder(QStringLiteral("ProgressDefault")); })},
+            now([] { service<ToolsProgressIndicator>().setBuilder(buildProgressDialog()); })},
         {QStringLiteral("Translate.init"), [] { return service<Translate>().init(); }},
         {QStringLiteral("ServiceOrvaneBuildConfig.init"),
             [] { return service<ServiceOrvaneBuildConfig>().init(); }},
@@ -110,7 +132,7 @@ QList<StartStep> App::initSteps()
     };
 }
 
-void App::instanceApp(const QUrl& rootView)
+void App::instanceApp(NavigatorRoute home, const QUrl& rootView)
 {
     auto& engine = engineHolder();
     delete engine;
@@ -125,6 +147,7 @@ void App::instanceApp(const QUrl& rootView)
         }
     });
     registerQmlServices();
+    installImageProviders(*engine);
     // Every text falls back to the brand family (registered with the branding fonts).
     QGuiApplication::setFont(QFont(QStringLiteral("Pragmatica")));
 
@@ -135,7 +158,7 @@ void App::instanceApp(const QUrl& rootView)
         initial.insert(QStringLiteral("height"), windowSize.height());
     }
     engine->setInitialProperties(initial);
-    service<ToolsNavigator>().push({QStringLiteral("ScreenHome")});
+    service<ToolsNavigator>().push(std::move(home));
     engine->load(rootView);
     const QStringList errors = std::exchange(*loadErrors, std::nullopt).value_or(QStringList{});
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Config.h"
+#include "Gallery.h"
 #include "PayloadRecords.h"
 #include "QmlServices.h"
 #include "StartSequence.h"
+#include "ToolsNavigator.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -19,13 +21,19 @@ public:
     // Runs the whole start sequence and shows the root view. A step that fails ends the sequence
     // before the view is shown; the failure reaches the caller.
     static QCoro::Task<> start(std::shared_ptr<Config> config, QStringList args);
+    // The review mode of the control kit: the start sequence, then the gallery instead of the home
+    // screen; with GUEST_SCREEN_SNAPSHOT_DIR it saves the screenshots and quits.
+    static QCoro::Task<> startGallery(std::shared_ptr<Config> config, Gallery::Options options);
     // Everything up to and including the services' init steps, without the view.
     static QCoro::Task<> init(std::shared_ptr<Config> config);
     // The steps of init after the configuration is registered, in their order.
     static QList<StartStep> initSteps();
-    // Creates the root view; throws with the loader's reasons when it cannot be created (a QML module
-    // missing on the machine is enough), leaving no engine behind.
-    static void instanceApp(const QUrl& rootView = QUrl(QString::fromLatin1(rootViewUrl)));
+    // Creates the root view with the given first route; throws with the loader's reasons when it cannot
+    // be created (a QML module missing on the machine is enough), leaving no engine behind.
+    static void instanceApp(NavigatorRoute home = NavigatorRoute(QStringLiteral("ScreenHome")),
+        const QUrl& rootView = QUrl(QString::fromLatin1(rootViewUrl)));
+    // The progress view the shared progress indicator shows (a QML component of the root view).
+    static QString buildProgressDialog() { return QStringLiteral("ProgressDialog"); }
 
     static QQmlApplicationEngine* engine();
 

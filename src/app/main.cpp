@@ -17,9 +17,13 @@ int main(int argc, char** argv)
     // Qt has taken its own options (-platform and the like); what remains is the pairing payload.
     QStringList args = application.arguments();
     args.removeFirst();
+    const std::optional<Gallery::Options> gallery = Gallery::takeOptions(args);
 
-    const int code
-        = runApplication(application, [args] { return App::start(std::make_shared<ConfigProduct>(), args); });
+    const int code = runApplication(application, [args, gallery]() -> QCoro::Task<> {
+        if (gallery)
+            return App::startGallery(std::make_shared<ConfigProduct>(), *gallery);
+        return App::start(std::make_shared<ConfigProduct>(), args);
+    });
     // Views read services until they go: the engine first, then the services.
     delete App::engine();
     ServiceRegistry::instance().reset();

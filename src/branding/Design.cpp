@@ -38,17 +38,17 @@ QString Design::colorTheme() const
 
 bool Design::isBasic() const
 {
-    return _design->designConfig().isBasic();
+    return _design->activePreset() == DesignPreset::basic;
 }
 
 bool Design::isClassic() const
 {
-    return _design->designConfig().isClassic();
+    return _design->activePreset() == DesignPreset::classic;
 }
 
 bool Design::isModern() const
 {
-    return _design->designConfig().isModern();
+    return _design->activePreset() == DesignPreset::modern;
 }
 
 bool Design::isLight() const
@@ -173,6 +173,23 @@ TextStyle Design::textSwitch(const TextStyle& basic, const TextStyle& classic, c
     return scaledTextStyle(
         configSwitch(QVariant::fromValue(basic), QVariant::fromValue(classic), QVariant::fromValue(modern))
             .value<TextStyle>());
+}
+
+QFont Design::fontWithWeight(const TextStyle& style, int weight) const
+{
+    QFont font = style.font();
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+QVariant Design::onlyBasic(const QVariant& value) const
+{
+    return isBasic() ? value : QVariant::fromValue(nullptr);
+}
+
+QVariant Design::onlyModern(const QVariant& value) const
+{
+    return isModern() ? value : QVariant::fromValue(nullptr);
 }
 
 QString Design::toUpperCaseIfDefault(const QString& text) const

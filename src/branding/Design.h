@@ -4,6 +4,7 @@
 #include "ToolsEventBus.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -15,9 +16,10 @@ class ServiceOrvaneDesign;
 // The design as QML reads it (registered as the singleton "Design"): the active preset and colour
 // theme, the three complete preset records with their getters (`Design.basic.colorGeneralFF1E1E`,
 // `Design.classic.styleTitle70`), the design values the screens read (missing ones are undefined), and
-// the per-preset choice: `Design.configSwitch(a, b, c)` and `Design.textSwitch(basicStyle,
-// classicStyle, modernStyle)`. Every property notifies `designChanged` on EventDesignUpdate and when
-// the screen scale changes, so bindings re-evaluate.
+// the per-preset choice: `Design.configSwitch(a, b, c)`, `Design.textSwitch(basicStyle,
+// classicStyle, modernStyle)`, `Design.onlyBasic(component)` and `Design.onlyModern(component)`. The
+// preset flags and `preset` tell the preset that is drawn, the same one configSwitch picks. Every property
+// notifies `designChanged` on EventDesignUpdate and when the screen scale changes, so bindings re-evaluate.
 class Design : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString preset READ preset NOTIFY designChanged)
@@ -86,6 +88,11 @@ public:
     // The style of the active preset, its size scaled to the screen.
     Q_INVOKABLE TextStyle textSwitch(
         const TextStyle& basic, const TextStyle& classic, const TextStyle& modern) const;
+    // The style's font at another weight (100 … 900), for the places that draw a style heavier or lighter.
+    Q_INVOKABLE QFont fontWithWeight(const TextStyle& style, int weight) const;
+    // The value (typically a Component for a Loader) in the basic / modern preset, null otherwise.
+    Q_INVOKABLE QVariant onlyBasic(const QVariant& value) const;
+    Q_INVOKABLE QVariant onlyModern(const QVariant& value) const;
     Q_INVOKABLE QString toUpperCaseIfDefault(const QString& text) const;
 
 signals:

@@ -13,14 +13,20 @@ double dividerSize()
         [](const DesignConfigClassic&) { return 1.5; }, [](const DesignConfigModern&) { return 2.0; });
 }
 
+// Every view asks the preset that configSwitch draws, never the raw preset text of the document.
 bool isBasic()
 {
-    return service<ServiceOrvaneDesign>().designConfig().isBasic();
+    return service<ServiceOrvaneDesign>().activePreset() == DesignPreset::basic;
+}
+
+bool isClassic()
+{
+    return service<ServiceOrvaneDesign>().activePreset() == DesignPreset::classic;
 }
 
 bool isModern()
 {
-    return service<ServiceOrvaneDesign>().designConfig().isModern();
+    return service<ServiceOrvaneDesign>().activePreset() == DesignPreset::modern;
 }
 
 ColorTheme getColorTheme()

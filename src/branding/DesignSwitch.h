@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <type_traits>
+
 // How views pick a colour, style or size for the active design preset. All read the design of the
 // registered ServiceOrvaneDesign at the moment of the call.
 
@@ -29,8 +32,28 @@ TextStyle textSwitch(B&& basic, C&& classic, M&& modern)
 
 // Line width of dividers and outlines: 1.0 basic, 1.5 classic, 2.0 modern.
 double dividerSize();
+// The preset that is drawn: an unknown or missing preset text draws, and therefore is, basic.
 bool isBasic();
+bool isClassic();
 bool isModern();
+
+// The builder's result in the basic preset; nothing (an empty placeholder) in the others.
+template <class F>
+std::optional<std::invoke_result_t<F>> onlyBasic(F&& builder)
+{
+    if (!isBasic())
+        return std::nullopt;
+    return std::forward<F>(builder)();
+}
+
+// The builder's result in the modern preset; nothing (an empty placeholder) in the others.
+template <class F>
+std::optional<std::invoke_result_t<F>> onlyModern(F&& builder)
+{
+    if (!isModern())
+        return std::nullopt;
+    return std::forward<F>(builder)();
+}
 ColorTheme getColorTheme();
 bool isLight();
 bool isDark();

@@ -1,5 +1,7 @@
 #include "ToolsNavigator.h"
 
+#include <algorithm>
+
 ToolsNavigator::ToolsNavigator(QObject* parent) : QAbstractListModel(parent) { }
 
 ToolsNavigator::~ToolsNavigator()
@@ -32,8 +34,10 @@ QVariant ToolsNavigator::data(const QModelIndex& index, int role) const
     case TransitionRole:
         return entry.route.transition == NavigatorRoute::Transition::Slide ? QStringLiteral("slide")
                                                                            : QStringLiteral("fade");
-    case DismissibleRole:
-        return entry.route.barrierDismissible;
+    case CancelableRole:
+        return entry.route.isCancelable;
+    case NameRole:
+        return entry.route.name;
     default:
         return {};
     }
@@ -42,7 +46,8 @@ QVariant ToolsNavigator::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> ToolsNavigator::roleNames() const
 {
     return {{IdRole, "routeId"}, {ComponentRole, "component"}, {PropertiesRole, "properties"},
-        {IsDialogRole, "isDialog"}, {TransitionRole, "transition"}, {DismissibleRole, "barrierDismissible"}};
+        {IsDialogRole, "isDialog"}, {TransitionRole, "transition"}, {CancelableRole, "isCancelable"},
+        {NameRole, "name"}};
 }
 
 QFuture<QVariant> ToolsNavigator::push(NavigatorRoute route)
@@ -62,6 +67,11 @@ QFuture<QVariant> ToolsNavigator::push(NavigatorRoute route)
 int ToolsNavigator::topRouteId() const
 {
     return _routes.isEmpty() ? 0 : _routes.last().id;
+}
+
+bool ToolsNavigator::hasRoute(int id) const
+{
+    return std::any_of(_routes.begin(), _routes.end(), [id](const Entry& entry) { return entry.id == id; });
 }
 
 QString ToolsNavigator::topComponent() const

@@ -8,17 +8,19 @@
 #include <memory>
 
 // One entry of the navigation stack: a page or a modal dialog drawn by the QML view of the same name.
+// A page fades in and out (FadeRoute) or slides in; a dialog lies in the dialog frame over a barrier.
 struct NavigatorRoute {
     enum class Kind { Page, Dialog };
     enum class Transition { Fade, Slide };
 
     NavigatorRoute(QString component, QVariantMap properties = {}, Kind kind = Kind::Page,
-        Transition transition = Transition::Fade, bool barrierDismissible = false)
+        Transition transition = Transition::Fade, bool isCancelable = false, QString name = {})
         : component(std::move(component))
         , properties(std::move(properties))
         , kind(kind)
         , transition(transition)
-        , barrierDismissible(barrierDismissible)
+        , isCancelable(isCancelable)
+        , name(name.isEmpty() ? this->component : std::move(name))
     {
     }
 
@@ -26,7 +28,9 @@ struct NavigatorRoute {
     QVariantMap properties; // initial properties of the view
     Kind kind;
     Transition transition;
-    bool barrierDismissible; // a tap on the barrier closes a dialog without result
+    // A dialog the user may leave: close icon or a tap beside the panel (result true), back (no result).
+    bool isCancelable;
+    QString name; // the route's name and barrier label; the component's name unless given
 };
 
 // The route stack of the application. C++ pushes routes and awaits their pop result; the root view
@@ -44,7 +48,8 @@ public:
         PropertiesRole,
         IsDialogRole,
         TransitionRole,
-        DismissibleRole
+        CancelableRole,
+        NameRole
     };
 
     explicit ToolsNavigator(QObject* parent = nullptr);
@@ -55,8 +60,11 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // Pushes the route; the future completes with the pop result (an invalid QVariant for none).
+    // Routes still open when the navigator goes away complete without result.
     QFuture<QVariant> push(NavigatorRoute route);
     int topRouteId() const;
+    // Whether the route is still on the stack.
+    bool hasRoute(int id) const;
 
     Q_INVOKABLE bool canPop() const { return _routes.size() > 1; }
     // Pops the top route with the result, only if it can pop.

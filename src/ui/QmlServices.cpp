@@ -1,9 +1,11 @@
 #include "QmlServices.h"
 
 #include "Design.h"
+#include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
+#include "TintedIconProvider.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -31,4 +33,13 @@ void registerQmlServices()
     expose<ServiceAssets>("Assets");
     // The design facade reads the services; one per engine, owned by it.
     qmlRegisterSingletonType<Design>(uri, 1, 0, "Design", [](QQmlEngine*, QJSEngine*) { return new Design; });
+    qmlRegisterSingletonType<PreloaderChoice>(uri, 1, 0, "Preloader", [](QQmlEngine*, QJSEngine*) {
+        return new PreloaderChoice(
+            [](const QString& path) { return service<ServiceAssets>().isAssetExists(path); });
+    });
+}
+
+void installImageProviders(QQmlEngine& engine)
+{
+    engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
 }

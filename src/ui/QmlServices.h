@@ -3,9 +3,11 @@
 class QQmlEngine;
 
 // Makes the application's services reachable from QML as singletons of "GuestScreen.Services"
-// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design). The services come
-// from the registry, which keeps ownership.
+// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design, Preloader). The
+// services come from the registry, which keeps ownership.
 void registerQmlServices();
+// The image providers the views use ("image://tinted/..." for recoloured icons).
+void installImageProviders(QQmlEngine& engine);
 
 // The URL of the root view.
 inline constexpr auto rootViewUrl = "qrc:/qt/qml/GuestScreen/Main.qml";

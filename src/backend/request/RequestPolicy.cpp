@@ -3,6 +3,7 @@
 #include "ServiceAuth.h"
 #include "ServiceRegistry.h"
 #include "ToolsNavigator.h"
+#include "WidgetAlert.h"
 
 namespace requestpolicy {
 
@@ -12,12 +13,8 @@ void showErrorAlert(const QString& text, const QString& debugMessage)
         ServiceRegistry& registry = ServiceRegistry::instance();
         if (!registry.isRegistered<ToolsNavigator>() || !registry.get<ToolsNavigator>().hasContext())
             return;
-        NavigatorRoute route{QStringLiteral("WidgetAlert"),
-            {{QStringLiteral("text"), text}, {QStringLiteral("isError"), true},
-                {QStringLiteral("debugMessage"), debugMessage}},
-            NavigatorRoute::Kind::Dialog};
-        route.barrierDismissible = true;
-        registry.get<ToolsNavigator>().push(std::move(route));
+        // Nobody awaits the default alert: the request's outcome does not depend on how it is closed.
+        auto shown = WidgetAlert(text, {.debugMessage = debugMessage, .isError = true}).show();
     } catch (...) { // an alert that cannot be shown must not change the request's outcome
     }
 }

@@ -31,6 +31,7 @@ Window {
 
     RouteLayer {
         anchors.fill: parent
+        focus: true
     }
 
     ProgressLayer {

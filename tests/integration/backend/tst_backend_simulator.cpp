@@ -89,7 +89,7 @@ class TestBackendSimulator : public QObject {
         QStringList texts;
         for (int row = 0; row < _navigator->rowCount(); ++row)
             texts << _navigator->data(_navigator->index(row), ToolsNavigator::PropertiesRole)
-                         .toMap()["text"]
+                         .toMap()["title"]
                          .toString();
         return texts;
     }

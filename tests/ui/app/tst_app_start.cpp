@@ -64,7 +64,8 @@ class TestAppStart : public QObject {
             view.open(QIODevice::WriteOnly);
             view.write("import Missing.Module 1.0\nimport QtQuick.Window\nWindow {}\n");
             view.close();
-            App::instanceApp(QUrl::fromLocalFile(view.fileName()));
+            App::instanceApp(
+                NavigatorRoute(QStringLiteral("ScreenHome")), QUrl::fromLocalFile(view.fileName()));
             co_return;
         }
         case StartKind::Succeeds:

@@ -111,10 +111,10 @@ private slots:
     void dialogRouteIsDrawnAndItsResultReachesTheCaller()
     {
         QFuture<QVariant> result = service<ToolsNavigator>().push({QStringLiteral("WidgetAlert"),
-            {{"text", "Нет связи"}, {"isError", true}}, NavigatorRoute::Kind::Dialog});
+            {{"title", "Нет связи"}, {"isError", true}}, NavigatorRoute::Kind::Dialog});
         QTRY_COMPARE(itemsOf("WidgetAlert").size(), 1);
         QQuickItem* alert = itemsOf("WidgetAlert").first();
-        QCOMPARE(alert->property("text").toString(), QStringLiteral("Нет связи"));
+        QCOMPARE(alert->property("title").toString(), QStringLiteral("Нет связи"));
         QVERIFY(alert->property("isError").toBool());
 
         QMetaObject::invokeMethod(&service<ToolsNavigator>(), "popRoute",
@@ -128,9 +128,9 @@ private slots:
     {
         auto& progress = service<ToolsProgressIndicator>();
         const int key = progress.show(false);
-        QTRY_COMPARE(itemsOf("ProgressDefault").size(), 1);
+        QTRY_COMPARE(itemsOf("ProgressDialog").size(), 1);
         progress.hide(key);
-        QTRY_COMPARE(itemsOf("ProgressDefault").size(), 0);
+        QTRY_COMPARE(itemsOf("ProgressDialog").size(), 0);
 
         service<ToolsFlushbar>().showError(QStringLiteral("Ошибка"));
         QQuickItem* toast = itemsOf("ToastLayer").value(0);

@@ -94,7 +94,7 @@ class TestRequestFramework : public QObject {
             if (_navigator->data(index, ToolsNavigator::ComponentRole) == "WidgetAlert")
                 texts << _navigator->data(index, ToolsNavigator::PropertiesRole)
                              .toMap()
-                             .value("text")
+                             .value("title")
                              .toString();
         }
         return texts;
@@ -174,10 +174,15 @@ private slots:
     {
         Request<int> request(fail(std::make_exception_ptr(errorResponse(500, R"({"error_code":"boom"})"))));
         awaitTask(request.send());
-        QCOMPARE(lastAlert().value("text").toString(), QString("Что-то пошло не так"));
+        QCOMPARE(lastAlert().value("title").toString(), QString("Что-то пошло не так"));
         QCOMPARE(lastAlert().value("debugMessage").toString(),
             QString("RequestException displayText[Что-то пошло не так] key[boom]"));
         QCOMPARE(request.debugMessage(), lastAlert().value("debugMessage").toString());
+        QVERIFY2(_log->contains("[E] ")
+                && _log->contains("WidgetAlert: Создано окно ошибки. title[Что-то пошло не так] "
+                                  "message[null] debugMessage[RequestException displayText[Что-то "
+                                  "пошло не так] key[boom]]"),
+            qPrintable(_log->text()));
     }
 
     // A rule for one status code takes only that code; the default rule runs only when nothing matched.

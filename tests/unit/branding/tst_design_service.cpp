@@ -83,6 +83,52 @@ private slots:
             QStringList({"basic", "classic", "modern"}).at(active));
     }
 
+    // Whatever the document says, every view agrees with the preset that configSwitch draws.
+    void viewsAgreeWithTheDrawnPreset_data()
+    {
+        QTest::addColumn<QByteArray>("designJson");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("basic") << QByteArray("{\"preset\":\"basic\"}") << "basic";
+        QTest::newRow("classic") << QByteArray("{\"preset\":\"classic\"}") << "classic";
+        QTest::newRow("modern") << QByteArray("{\"preset\":\"modern\"}") << "modern";
+        QTest::newRow("capital letter") << QByteArray("{\"preset\":\"Modern\"}") << "basic";
+        QTest::newRow("unknown") << QByteArray("{\"preset\":\"retro\"}") << "basic";
+        QTest::newRow("missing") << QByteArray("{}") << "basic";
+    }
+    void viewsAgreeWithTheDrawnPreset()
+    {
+        QFETCH(QByteArray, designJson);
+        QFETCH(QString, drawn);
+        applyGeneralDesign(designJson);
+        const QString picked = configSwitch([](auto&) { return QStringLiteral("basic"); },
+            [](auto&) { return QStringLiteral("classic"); }, [](auto&) { return QStringLiteral("modern"); });
+        QCOMPARE(picked, drawn);
+        QCOMPARE(isBasic(), drawn == "basic");
+        QCOMPARE(isClassic(), drawn == "classic");
+        QCOMPARE(isModern(), drawn == "modern");
+        QCOMPARE(onlyBasic([] { return 1; }).has_value(), drawn == "basic");
+        QCOMPARE(onlyModern([] { return 1; }).has_value(), drawn == "modern");
+
+        Design facade;
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("Design"), &facade);
+        const auto evaluate = [&](const QString& expression) {
+            QQmlExpression e(engine.rootContext(), nullptr, expression);
+            const QVariant value = e.evaluate();
+            if (e.hasError())
+                qWarning() << e.error().toString();
+            return value;
+        };
+        QCOMPARE(evaluate("Design.preset").toString(), drawn);
+        QCOMPARE(evaluate("Design.isBasic").toBool(), drawn == "basic");
+        QCOMPARE(evaluate("Design.isClassic").toBool(), drawn == "classic");
+        QCOMPARE(evaluate("Design.isModern").toBool(), drawn == "modern");
+        QCOMPARE(evaluate("Design.onlyBasic(7) === 7").toBool(), drawn == "basic");
+        QCOMPARE(evaluate("Design.onlyBasic(7) === null").toBool(), drawn != "basic");
+        QCOMPARE(evaluate("Design.onlyModern(7) === 7").toBool(), drawn == "modern");
+        QCOMPARE(evaluate("Design.onlyModern(7) === null").toBool(), drawn != "modern");
+    }
+
     void colourTheme_data()
     {
         QTest::addColumn<QByteArray>("designJson");
