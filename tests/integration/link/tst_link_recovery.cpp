@@ -162,12 +162,12 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         [[maybe_unused]] auto running = rabbit().recoverConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(rabbit().isConnected() && _session->subscribes == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rabbit().isConnected() && !rabbit().isRecovering(), 20000);
         QCOMPARE(_session->connects, 4);
+        QCOMPARE(_session->subscribes, 1);
         // 2 + 4 + 8 steps of 250 ms.
         QVERIFY2(clock.elapsed() >= 3400, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(rabbit().recoverAttempt(), 0);
-        QVERIFY(!rabbit().isRecovering());
         QCOMPARE(_admin.consumerCount(queue()), 1);
     }
 
