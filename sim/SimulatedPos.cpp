@@ -117,9 +117,13 @@ void SimulatedPos::answer(const QString& taskId, const SubscribeSettings& settin
     const Task* task = _tasks.find(taskId);
     if (!task || task->isFinished())
         return;
-    if (settings.mode == Mode::Complete)
-        _tasks.finish(taskId, 1, contextFor(task->terminalId));
-    else
+    if (settings.mode == Mode::Complete) {
+        const Json payload = task->payload.value_or(Json::object());
+        const Json context = contextFor(task->terminalId);
+        _tasks.finish(taskId, 1, context);
+        emit subscriptionCompleted(
+            textOrEmpty(payload, "terminal_id"), textOrEmpty(payload, "component_key"), context);
+    } else
         _tasks.finish(taskId, 2, settings.failResult);
 }
 

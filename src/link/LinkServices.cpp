@@ -2,6 +2,7 @@
 
 #include "ServiceDevice.h"
 #include "ServicePayloads.h"
+#include "ServiceRabbit.h"
 #include "ServiceRegistry.h"
 
 void registerLinkServices()
@@ -13,4 +14,5 @@ void registerLinkServices()
             ServiceRegistry::instance().getShared<ServicePayloads>());
     });
     registry.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    registry.registerLazySingleton<ServiceRabbit>([] { return std::make_shared<ServiceRabbit>(); });
 }
