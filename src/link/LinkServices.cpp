@@ -1,16 +1,32 @@
 #include "LinkServices.h"
 
+#include "PingTaskHandler.h"
+#include "RabbitMessageHandler.h"
+#include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
+#include "ServiceTerminals.h"
+
+namespace {
+template <class T>
+void lazy()
+{
+    ServiceRegistry::instance().registerLazySingleton<T>([] { return std::make_shared<T>(); });
+}
+} // namespace
 
 void registerLinkServices()
 {
     ServiceRegistry& registry = ServiceRegistry::instance();
-    registry.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
+    lazy<ServicePayloads>();
     registry.registerLazySingleton<PairingStore>([] {
         return std::static_pointer_cast<PairingStore>(
             ServiceRegistry::instance().getShared<ServicePayloads>());
     });
-    registry.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    lazy<ServiceDevice>();
+    lazy<ServiceTerminals>();
+    lazy<ServiceConnectionHealth>();
+    lazy<RabbitMessageHandler>();
+    lazy<PingTaskHandler>();
 }

@@ -66,6 +66,7 @@ public:
     void setData(std::optional<ConnectResponse> response);
     // Unpairing: forgets the connect answer and stops the loop.
     void clear();
+    // Stops the loop for good.
     void onDispose();
 
     // Validates the whole link with a ping task to the display itself; joins a running validation.
@@ -82,7 +83,8 @@ private:
     QCoro::Task<QList<Attribute>> connectAttributes();
     QCoro::Task<TaskResponse> resolveFinalTaskResponse(TaskResponse response);
     QCoro::Task<TaskResponse> pollTaskUntilFinal(QString taskId);
-    void handleSubscribeTaskResponse(const TaskResponse& final, bool restartTimerOnSuccess, const QString& source);
+    void handleSubscribeTaskResponse(
+        const TaskResponse& task, bool restartTimerOnSuccess, const QString& source);
 
     void scheduleLoopRun(std::chrono::milliseconds delay);
     QCoro::Task<> onSubscriptionTimerFire();
@@ -100,5 +102,7 @@ private:
     std::optional<QDateTime> _subscribedAt;
     std::optional<QDateTime> _timerErrorSince;
     bool _isErrorPopupShown = false;
+    // Set by onDispose: a pass of the loop still running schedules no further one.
+    bool _isDisposed = false;
     std::optional<QFuture<void>> _pingValidation;
 };

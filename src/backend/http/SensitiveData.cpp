@@ -20,7 +20,8 @@ bool isSecretKey(const QString& key)
 {
     return key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0
         || key.compare(QLatin1String("access_token"), Qt::CaseInsensitive) == 0
-        || key.compare(QLatin1String("refresh_token"), Qt::CaseInsensitive) == 0;
+        || key.compare(QLatin1String("refresh_token"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("settings_pin"), Qt::CaseInsensitive) == 0;
 }
 
 Json masked(Json value)

@@ -3,9 +3,9 @@
 #include "HttpMessages.h"
 
 // Masks credentials in what the HTTP layer writes to logs and crash reports: the "Authorization" header
-// and, at any depth of a body, the values of "password", "access_token" and "refresh_token". Values the
-// process learns at run time are also masked by SecretMask; this covers the moment before they are known
-// (a token response is logged before it is read).
+// and, at any depth of a body, the values of "password", "access_token", "refresh_token" and "settings_pin".
+// Values the process learns at run time are also masked by SecretMask; this covers the moment before they are
+// known (a token response is logged before it is read).
 namespace sensitive {
 
 bool isSecretKey(const QString& key);
