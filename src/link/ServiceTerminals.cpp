@@ -37,6 +37,13 @@ QString wholeUnits(std::chrono::milliseconds duration)
     return QString::number(std::chrono::duration_cast<Duration>(duration).count());
 }
 
+// Only attributes with a value are sent.
+void addAttribute(QList<Attribute>& attributes, const char* key, const QString& value)
+{
+    if (!value.isEmpty())
+        attributes.append({QString::fromLatin1(key), value});
+}
+
 // Runs one pass of the subscription loop from a timer or an alert; nothing is waiting for it.
 QCoro::Task<> runDetachedLoop(QCoro::Task<> pass)
 {
@@ -88,32 +95,29 @@ void ServiceTerminals::setData(std::optional<ConnectResponse> response)
 
 QCoro::Task<QList<Attribute>> ServiceTerminals::connectAttributes()
 {
-    QList<Attribute> attributes;
-    const auto add = [&attributes](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            attributes.append({QLatin1String(key), value});
-    };
-    add("Device.os", service<Config>().operatingSystem());
     const QString deviceName = co_await service<ServiceDevice>().getDeviceName();
-    add("Device.name", deviceName);
+    QList<Attribute> attributes;
+    addAttribute(attributes, "Device.os", service<Config>().operatingSystem());
+    addAttribute(attributes, "Device.name", deviceName);
     // The version attribute's key is not settled with the terminals service, so none is sent.
     logI(QStringLiteral("Connect: версия приложения недоступна, атрибут App.*.Version пропущен"));
-    add("Device.DeviceGuid", _terminalId);
+    addAttribute(attributes, "Device.DeviceGuid", _terminalId);
     if (const std::optional<RootPayload>& pairing = service<ServicePayloads>().data()) {
         const TerminalInfo& info = pairing->payload.terminalInfo;
-        add("Pos.Restaurant.Address", info.restaurant.address);
-        add("Pos.Restaurant.CompanyName", info.restaurant.companyName);
-        add("Pos.Restaurant.Name", info.restaurant.name);
-        add("Pos.Terminal.Name", info.terminal.name);
-        add("Pos.Terminal.Group.Id", info.terminalGroup.id);
-        add("Pos.Terminal.Group.Name", info.terminalGroup.name);
+        addAttribute(attributes, "Pos.Restaurant.Address", info.restaurant.address);
+        addAttribute(attributes, "Pos.Restaurant.CompanyName", info.restaurant.companyName);
+        addAttribute(attributes, "Pos.Restaurant.Name", info.restaurant.name);
+        addAttribute(attributes, "Pos.Terminal.Name", info.terminal.name);
+        addAttribute(attributes, "Pos.Terminal.Group.Id", info.terminalGroup.id);
+        addAttribute(attributes, "Pos.Terminal.Group.Name", info.terminalGroup.name);
     }
     co_return attributes;
 }
 
 QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDialog, bool isShowDefaultErrors)
 {
-    const ConnectData data{co_await connectAttributes()};
+    ConnectData data;
+    data.attributes = co_await connectAttributes();
     Request<ConnectResponse> request(service<TerminalsRestClient>().sendConnect(data, _terminalId),
         {.isShowDefaultErrors = isShowDefaultErrors});
     if (withProgressDialog)
@@ -295,12 +299,14 @@ QCoro::Task<> ServiceTerminals::onSubscriptionTimerFire()
             + QStringLiteral("] порогВремени[") + linktimes::isoText(threshold)
             + QStringLiteral("] последнееОбновление[") + linktimes::isoText(_subscribedAt)
             + QLatin1Char(']'));
+        // Named: GCC 12 mishandles temporaries with destructors inside a co_await expression.
+        const SubscribeOptions renewal{.isShowDefaultErrors = false,
+            .restartTimerOnSuccess = false,
+            .source = QString::fromUtf8(sourceTimer)};
         if (_subscribedAt && *_subscribedAt >= threshold)
             logI(QStringLiteral("_onSubscriptionTimerFire пропуск sendSubscribe: подписка еще актуальна"));
         else
-            co_await sendSubscribe({.isShowDefaultErrors = false,
-                .restartTimerOnSuccess = false,
-                .source = QString::fromUtf8(sourceTimer)});
+            co_await sendSubscribe(renewal);
         startSubscriptionTimer();
     } catch (...) {
         failure = AnyError::current();
@@ -354,7 +360,8 @@ QCoro::Task<> ServiceTerminals::showSubscriptionErrorPopup(AnyError error)
     _subscriptionTimer.stop();
     std::optional<AnyError> failure;
     try {
-        co_await registry.get<SubscriptionAlert>().showErrorRetry(error.toString());
+        const QString details = error.toString();
+        co_await registry.get<SubscriptionAlert>().showErrorRetry(details);
     } catch (...) {
         failure = AnyError::current();
     }
