@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusMessageHandler.h"
 #include "RabbitRecords.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 // the next: checks that it is addressed to this display and its paired terminal, keeps context updates
 // in a sane time order, and applies configuration updates, contexts and ping tasks. Nothing escapes:
 // a message that cannot be read is logged, counted and dropped, so consumption never stops.
-class RabbitMessageHandler {
+class RabbitMessageHandler : public BusMessageHandler {
 public:
     // Larger bodies are refused unread; a context with a long order is a few tens of kilobytes.
     static constexpr qsizetype maxBodyBytes = 1024 * 1024;
@@ -23,12 +24,13 @@ public:
     static constexpr auto ignoredOld = "старое_сообщение";
     static constexpr auto ignoredUnsupportedMethod = "неподдерживаемый_метод";
 
+    void onMessage(const AmqpMessage& message) override { onMessage(message.body); }
     void onMessage(const QByteArray& body);
 
     // "created_at" of the last applied context. The broker service forgets it whenever listening starts
     // and at each recovery, so the first context after a reconnect is always applied.
     const std::optional<QDateTime>& prevCreatedAt() const { return _prevCreatedAt; }
-    void resetOrdering() { _prevCreatedAt.reset(); }
+    void forgetPrevCreatedAt() override { _prevCreatedAt.reset(); }
 
 private:
     void handle(const QByteArray& body);

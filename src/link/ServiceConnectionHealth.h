@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrokerHealthMarks.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -11,7 +13,7 @@
 // Counts what happens on the terminal link (broker connects, disconnects and errors, received, ignored
 // and undecodable messages, applied contexts, subscription and ping outcomes) and writes one summary
 // line per counting window. It only records and logs; nothing reads its numbers.
-class ServiceConnectionHealth {
+class ServiceConnectionHealth : public BrokerHealthMarks {
 public:
     ServiceConnectionHealth();
 
@@ -19,9 +21,9 @@ public:
     void init();
     void onDispose();
 
-    void markRabbitConnected();
-    void markRabbitDisconnected();
-    void markRabbitError(const QString& error);
+    void markRabbitConnected() override;
+    void markRabbitDisconnected() override;
+    void markRabbitError(const QString& error) override;
     void markRabbitMessageReceived();
     void markRabbitIgnored(const QString& reason);
     void markRabbitDecodeError(const QString& error);

@@ -258,6 +258,19 @@ QString ServiceTerminals::taskResultText(const std::optional<Json>& result)
     return result->is_string() ? toQString(result->get<std::string>()) : json::dump(*result);
 }
 
+QCoro::Task<> ServiceTerminals::sendConnectForRecovery()
+{
+    co_await sendConnect(false, false);
+}
+
+QCoro::Task<> ServiceTerminals::sendSubscribeForRecovery()
+{
+    const SubscribeOptions recovery{.isShowDefaultErrors = false,
+        .restartTimerOnSuccess = true,
+        .source = QString::fromUtf8(sourceRabbitReconnect)};
+    co_await sendSubscribe(recovery);
+}
+
 void ServiceTerminals::startSubscriptionTimer()
 {
     const std::chrono::milliseconds period = linkTimings().subscriptionPeriod;

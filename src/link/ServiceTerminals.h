@@ -3,6 +3,7 @@
 #include "AnyError.h"
 #include "ConnectRecords.h"
 #include "TaskRecords.h"
+#include "TerminalLinkSession.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -17,7 +18,7 @@
 // subscription loop that validates the whole link once a minute (a ping task the display sends to
 // itself over the broker), renews the subscription before the session time-out and shows an alert when
 // failures last an hour.
-class ServiceTerminals {
+class ServiceTerminals : public TerminalLinkSession {
 public:
     static constexpr auto keyTerminalId = "ServiceTerminals.keyTerminalId";
     static constexpr auto keyStorage = "ServiceTerminals.keyStorage";
@@ -41,7 +42,7 @@ public:
     // Restores the stored connect answer and the terminal id, creating the id at the first start.
     void init();
 
-    const QString& terminalId() const { return _terminalId; }
+    QString terminalId() const override { return _terminalId; }
     const std::optional<ConnectResponse>& connectData() const { return _connectData; }
     const std::optional<QDateTime>& subscribedAt() const { return _subscribedAt; }
     const std::optional<QDateTime>& timerErrorSince() const { return _timerErrorSince; }
@@ -54,6 +55,10 @@ public:
     // Subscribes to the paired POS terminal and applies the context of the answer. Absent without a
     // pairing; fails with FailedSubscribeError when the task fails or stays in process.
     QCoro::Task<std::optional<TaskResponse>> sendSubscribe(SubscribeOptions options);
+
+    // The broker service's recovery: connect and subscribe again, without alerts; the loop restarts.
+    QCoro::Task<> sendConnectForRecovery() override;
+    QCoro::Task<> sendSubscribeForRecovery() override;
 
     void startSubscriptionTimer();
     // The subscription is alive: a subscription succeeded or the broker delivered a context.

@@ -299,7 +299,7 @@ private slots:
     {
         deliver(contextMessage(at("12:00:10.000")));
         QVERIFY(service<RabbitMessageHandler>().prevCreatedAt().has_value());
-        service<RabbitMessageHandler>().resetOrdering();
+        service<RabbitMessageHandler>().forgetPrevCreatedAt();
         deliver(contextMessage(at("11:00:00.000")));
         QCOMPARE(_contextEvents, 2);
         QVERIFY(!_log->contains("Игнор старого сообщения"));

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "AmqpMessage.h"
+
+// Handles the messages of the display's queue (the bus messages: context updates, ping tasks,
+// configuration updates). ServiceRabbit hands it every delivery; the implementation is registered in the
+// service registry as BusMessageHandler.
+class BusMessageHandler {
+public:
+    virtual ~BusMessageHandler() = default;
+
+    // One delivered message, on the GUI thread, in delivery order, each before the next. Must not throw:
+    // a bad message is logged and dropped, consumption goes on.
+    virtual void onMessage(const AmqpMessage& message) = 0;
+    // Listening starts or the link recovers: the next context is accepted whatever its "created_at"
+    // (the remembered creation time of the last applied context is forgotten).
+    virtual void forgetPrevCreatedAt() = 0;
+};

@@ -1,0 +1,366 @@
+#include "ServiceRabbit.h"
+
+#include "AnyError.h"
+#include "BrokerHealthMarks.h"
+#include "BusMessageHandler.h"
+#include "LinkTimings.h"
+#include "Log.h"
+#include "ServiceRegistry.h"
+#include "TerminalLinkSession.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+template <class T>
+T* registered()
+{
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    return registry.isRegistered<T>() ? &registry.get<T>() : nullptr;
+}
+
+void markConnected()
+{
+    if (auto* health = registered<BrokerHealthMarks>())
+        health->markRabbitConnected();
+}
+
+void markDisconnected()
+{
+    if (auto* health = registered<BrokerHealthMarks>())
+        health->markRabbitDisconnected();
+}
+
+void markError(const QString& error)
+{
+    if (auto* health = registered<BrokerHealthMarks>())
+        health->markRabbitError(error);
+}
+
+void forgetPrevCreatedAt()
+{
+    if (auto* handler = registered<BusMessageHandler>())
+        handler->forgetPrevCreatedAt();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QCoro::Task<bool> asBool(QCoro::Task<> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
+} // namespace
+
+ServiceRabbit::ServiceRabbit()
+{
+    _recoverRetryTimer.setSingleShot(true);
+    _disconnectRecoverTimer.setSingleShot(true);
+    connect(&_recoverRetryTimer, &QTimer::timeout, this, [this] {
+        if (!_isDisposed && !_isConnected) {
+            [[maybe_unused]] auto running = recoverConnection();
+        }
+    });
+    connect(&_disconnectRecoverTimer, &QTimer::timeout, this, [this] {
+        if (!_isDisposed && !_isConnected) {
+            [[maybe_unused]] auto running = recoverConnection();
+        }
+    });
+}
+
+ServiceRabbit::~ServiceRabbit() = default;
+
+AmqpSettings ServiceRabbit::connectionSettings(const RabbitMQConfig& config)
+{
+    AmqpSettings settings;
+    settings.host = config.host;
+    bool isNumber = false;
+    const int port = config.port.toInt(&isNumber);
+    settings.port = isNumber ? port : 5672;
+    settings.virtualHost = config.vhost;
+    settings.user = config.user;
+    settings.password = config.password;
+    settings.connectionName = QString::fromLatin1(componentKey);
+    settings.waitBetweenTries = linkTimings().amqpConnectTryWait;
+    return settings;
+}
+
+int ServiceRabbit::recoverRetrySteps(int n)
+{
+    // 2^(n+1) without overflowing for large n.
+    return n >= 5 ? 60 : std::clamp(1 << (n + 1), 2, 60);
+}
+
+QCoro::Task<> ServiceRabbit::startListen(RabbitMQConfig config)
+{
+    if (_startListenFuture) {
+        logI(QStringLiteral("Rabbit startListen: ожидаем завершение предыдущего"));
+        const PendingOperation<bool> running = *_startListenFuture;
+        co_await running.result();
+        co_return;
+    }
+    const PendingOperation<bool> running(asBool(_startListenImpl(std::move(config))));
+    _startListenFuture = running;
+    QPointer<ServiceRabbit> self(this);
+    try {
+        co_await running.result();
+    } catch (...) {
+        if (self)
+            _startListenFuture.reset();
+        throw;
+    }
+    if (self)
+        _startListenFuture.reset();
+}
+
+QCoro::Task<> ServiceRabbit::_startListenImpl(RabbitMQConfig config)
+{
+    _rabbitMqConfig = config;
+    logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
+             .arg(config.host, config.port, config.vhost, config.user));
+    _listenGeneration += 1;
+    QPointer<ServiceRabbit> self(this);
+    co_await stopListen();
+    if (!self)
+        co_return;
+    forgetPrevCreatedAt();
+
+    _amqp = std::make_unique<AmqpService>(connectionSettings(config));
+    AmqpService* amqp = _amqp.get();
+    auto start = std::make_shared<AmqpOutcome<bool>>();
+    _pendingStart = start;
+    QCoro::Task<bool> started = AmqpOutcome<bool>::waitFor(start);
+
+    // Installed for the life of this client: later connects (after its own reconnects) set up the consumer
+    // again, later errors recover again.
+    amqp->onConnectedCallback = [this, amqp = QPointer<AmqpService>(amqp), start] {
+        [[maybe_unused]] auto running = _setUpAfterConnect(amqp, start);
+    };
+    amqp->onDisconnectedCallback = [this, start] {
+        onDisconnected();
+        if (!start->isSettled())
+            start->fail(std::make_exception_ptr(AmqpException(
+                AmqpException::Kind::Connection, QStringLiteral("Отключено от AMQP сервера."))));
+    };
+    amqp->onErrorCallback = [this, start](const AmqpException& exception) {
+        onError(exception);
+        if (!start->isSettled())
+            start->fail(std::make_exception_ptr(exception));
+    };
+    connect(&amqp->client(), &AmqpClient::messageReceived, this, &ServiceRabbit::onMessage);
+    connect(&amqp->client(), &AmqpClient::consumerEnded, this, &ServiceRabbit::_onConsumerEnded);
+
+    [[maybe_unused]] auto connecting = amqp->connect();
+    co_await std::move(started);
+}
+
+QCoro::Task<> ServiceRabbit::_setUpAfterConnect(
+    QPointer<AmqpService> amqp, std::shared_ptr<AmqpOutcome<bool>> start)
+{
+    QPointer<ServiceRabbit> self(this);
+    co_await QCoro::sleepFor(linkTimings().consumerSetupDelay);
+    // A client replaced or closed meanwhile sets up nothing; its start was failed by stopListen.
+    if (!self || !amqp || amqp != _amqp.get())
+        co_return;
+    try {
+        co_await onConnected();
+        if (!start->isSettled())
+            start->succeed(true);
+    } catch (...) {
+        if (!start->isSettled())
+            start->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<> ServiceRabbit::stopListen()
+{
+    logI(QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(boolText(_isConnected)));
+    markDisconnected();
+    _recoverRetryTimer.stop();
+    _disconnectRecoverTimer.stop();
+    _listenGeneration += 1;
+    _failPendingStart(std::make_exception_ptr(
+        AmqpException(AmqpException::Kind::Connection, QStringLiteral("Отключено от AMQP сервера."))));
+    // The client goes away with its reconnect series: nothing of it may connect again later.
+    std::unique_ptr<AmqpService> amqp = std::move(_amqp);
+    if (_rabbitMqConfig && amqp) {
+        QPointer<ServiceRabbit> self(this);
+        try {
+            co_await amqp->close();
+        } catch (...) {
+            logE(QStringLiteral("Rabbit stopListen: ошибка закрытия AMQP client"),
+                AnyError::current().toString());
+        }
+        if (!self)
+            co_return;
+    }
+    _isConnected = false;
+}
+
+void ServiceRabbit::_failPendingStart(std::exception_ptr error)
+{
+    if (auto start = _pendingStart.lock(); start && !start->isSettled())
+        start->fail(std::move(error));
+    _pendingStart.reset();
+}
+
+QString ServiceRabbit::_clientAndChannel() const
+{
+    const QString client = _amqp ? _amqp->client().identity() : QStringLiteral("null");
+    const QString channel = _amqp && _amqp->channel()
+        ? client + QLatin1Char(':') + QString::number(*_amqp->channel())
+        : QStringLiteral("null");
+    return QStringLiteral("client: %1, channel: %2").arg(client, channel);
+}
+
+QString ServiceRabbit::_queueName() const
+{
+    auto* session = registered<TerminalLinkSession>();
+    if (!session)
+        throw std::logic_error("no terminal session registered: the queue name is unknown");
+    return session->terminalId() + QLatin1Char('-') + QString::fromLatin1(componentKey);
+}
+
+QCoro::Task<> ServiceRabbit::onConnected()
+{
+    logI(QStringLiteral("Подключено к AMQP серверу. ") + _clientAndChannel());
+    markConnected();
+    _isConnected = true;
+    _recoverAttempt = 0;
+    _recoverRetryTimer.stop();
+    QPointer<ServiceRabbit> self(this);
+    const QPointer<AmqpService> amqp = _amqp.get();
+    const auto stillCurrent = [&] { return self && amqp && amqp == _amqp.get(); };
+    try {
+        if (!amqp)
+            throw AmqpException(AmqpException::Kind::Fatal, QStringLiteral("no broker client"));
+        const QString queue = _queueName();
+        if (!amqp->channel()) {
+            logI(QStringLiteral("Missing channel"));
+            const int channel = co_await amqp->client().openChannel();
+            if (!stillCurrent())
+                co_return;
+            amqp->setChannel(channel);
+            logI(QStringLiteral("onChannel ") + amqp->client().identity() + QLatin1Char(':')
+                + QString::number(channel));
+        }
+        const QString channel
+            = amqp->client().identity() + QLatin1Char(':') + QString::number(*amqp->channel());
+        co_await amqp->client().declareQueuePassive(queue);
+        if (!stillCurrent())
+            co_return;
+        logI(QStringLiteral("onQueue Channel %1 name %2").arg(channel, queue));
+        co_await amqp->client().consume(queue, queue);
+        if (!stillCurrent())
+            co_return;
+        _listenGeneration += 1;
+        _consumerGeneration = _listenGeneration;
+        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channel, queue));
+    } catch (...) {
+        logE(QStringLiteral("Error: ") + AnyError::current().toString());
+        throw;
+    }
+}
+
+void ServiceRabbit::_onConsumerEnded()
+{
+    if (_consumerGeneration != _listenGeneration)
+        return;
+    _consumerGeneration = -1;
+    QString queue;
+    try {
+        queue = _queueName();
+    } catch (const std::logic_error&) {
+    }
+    logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
+    markDisconnected();
+    _isConnected = false;
+    [[maybe_unused]] auto running = recoverConnection();
+}
+
+void ServiceRabbit::onDisconnected()
+{
+    logI(QStringLiteral("Отключено от AMQP сервера. ") + _clientAndChannel());
+    markDisconnected();
+    _isConnected = false;
+    _scheduleRecoverFromDisconnect();
+}
+
+void ServiceRabbit::onError(const AmqpException& exception)
+{
+    logE(QStringLiteral("An error occurred: %1 %2").arg(exception.toString(), _clientAndChannel()));
+    markError(exception.toString());
+    _isConnected = false;
+    _scheduleRecoverFromDisconnect();
+}
+
+void ServiceRabbit::_scheduleRecoverFromDisconnect()
+{
+    if (_isDisposed || _isRecovering)
+        return;
+    _disconnectRecoverTimer.start(linkTimings().recoverAfterDisconnect);
+}
+
+QCoro::Task<> ServiceRabbit::recoverConnection()
+{
+    if (_isDisposed || _isRecovering)
+        co_return;
+    _isRecovering = true;
+    QPointer<ServiceRabbit> self(this);
+    try {
+        logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
+        forgetPrevCreatedAt();
+        auto* session = registered<TerminalLinkSession>();
+        if (!session)
+            throw std::logic_error("no terminal session registered");
+        co_await session->sendConnectForRecovery();
+        if (!self)
+            co_return;
+        co_await session->sendSubscribeForRecovery();
+        if (!self)
+            co_return;
+        _recoverAttempt = 0;
+        _recoverRetryTimer.stop();
+    } catch (...) {
+        if (!self)
+            co_return;
+        logE(QStringLiteral("Rabbit recoverConnection: ошибка"), AnyError::current().toString());
+        _isRecovering = false;
+        _scheduleRecoverRetry();
+    }
+    _isRecovering = false;
+}
+
+void ServiceRabbit::_scheduleRecoverRetry()
+{
+    if (_isDisposed || _isConnected || _recoverRetryTimer.isActive())
+        return;
+    const int n = _recoverAttempt;
+    _recoverAttempt = n + 1;
+    const int steps = recoverRetrySteps(n);
+    logI(QStringLiteral("Rabbit recoverConnection: планируем повтор attempt[%1] delaySec[%2]")
+             .arg(n + 1)
+             .arg(steps));
+    _recoverRetryTimer.start(steps * linkTimings().recoverBackoffStep);
+}
+
+void ServiceRabbit::onMessage(const AmqpMessage& message)
+{
+    if (auto* handler = registered<BusMessageHandler>())
+        handler->onMessage(message);
+    else
+        logD(QStringLiteral("Received ") + message.bodyText());
+}
+
+QCoro::Task<> ServiceRabbit::onDispose()
+{
+    _isDisposed = true;
+    _recoverRetryTimer.stop();
+    _disconnectRecoverTimer.stop();
+    co_await stopListen();
+}

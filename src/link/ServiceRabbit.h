@@ -1,0 +1,82 @@
+#pragma once
+
+#include "AmqpOutcome.h"
+#include "AmqpService.h"
+#include "BrokerLink.h"
+#include "ConnectRecords.h"
+#include "PendingOperation.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+// Listens to the display's queue on the broker: starts and stops the broker client, sets up the queue and
+// the consumer whenever the client connects, hands every delivery to the BusMessageHandler, and recovers
+// the whole link (HTTP connect, broker, subscription) after a disconnect or a consumer failure, with
+// exponential back-off. Guards: one start at a time (a second caller joins the running one), one recovery
+// at a time, one pending retry, and the listen generation, which makes events of a replaced client or
+// consumer do nothing.
+class ServiceRabbit : public QObject, public BrokerLink {
+    Q_OBJECT
+
+public:
+    static constexpr auto componentKey = "guest-screen-app";
+
+    ServiceRabbit();
+    ~ServiceRabbit() override;
+
+    // The consumer is set up.
+    bool isConnected() const override { return _isConnected; }
+    bool isRecovering() const { return _isRecovering; }
+    int listenGeneration() const { return _listenGeneration; }
+    int recoverAttempt() const { return _recoverAttempt; }
+    const std::optional<RabbitMQConfig>& rabbitMqConfig() const { return _rabbitMqConfig; }
+    // The current broker client with its reconnect series, if any.
+    AmqpService* amqpService() const { return _amqp.get(); }
+
+    // Completes when the consumer is set up; fails when the broker reports an error or a disconnect
+    // first. A call while a start runs waits for that start (and its outcome) instead.
+    QCoro::Task<> startListen(RabbitMQConfig config) override;
+    QCoro::Task<> stopListen();
+    QCoro::Task<> onConnected();
+    void onDisconnected();
+    void onError(const AmqpException& exception);
+    // HTTP connect + subscribe; also started by the ping validation.
+    QCoro::Task<> recoverConnection() override;
+    void onMessage(const AmqpMessage& message);
+    QCoro::Task<> onDispose();
+
+    // The client settings for a broker account: port 5672 when "port" is not a number.
+    static AmqpSettings connectionSettings(const RabbitMQConfig& config);
+    // The wait before recover retry number n + 1 (n = retries scheduled before), in back-off steps:
+    // 2, 4, 8, 16, 32, then 60.
+    static int recoverRetrySteps(int n);
+
+private:
+    QCoro::Task<> _startListenImpl(RabbitMQConfig config);
+    QCoro::Task<> _setUpAfterConnect(QPointer<AmqpService> amqp, std::shared_ptr<AmqpOutcome<bool>> start);
+    void _onConsumerEnded();
+    void _scheduleRecoverFromDisconnect();
+    void _scheduleRecoverRetry();
+    void _failPendingStart(std::exception_ptr error);
+    QString _clientAndChannel() const;
+    QString _queueName() const;
+
+    bool _isConnected = false;
+    std::optional<RabbitMQConfig> _rabbitMqConfig;
+    bool _isRecovering = false;
+    int _listenGeneration = 0;
+    // The generation the running consumer was set up in; its end matters only while that is current.
+    int _consumerGeneration = -1;
+    int _recoverAttempt = 0;
+    bool _isDisposed = false;
+    QTimer _recoverRetryTimer;
+    QTimer _disconnectRecoverTimer;
+    std::optional<PendingOperation<bool>> _startListenFuture;
+    // The completer of the running start, failed when listening stops under it.
+    std::weak_ptr<AmqpOutcome<bool>> _pendingStart;
+    std::unique_ptr<AmqpService> _amqp;
+};

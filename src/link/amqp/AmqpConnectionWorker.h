@@ -1,0 +1,69 @@
+#pragma once
+
+#include "AmqpException.h"
+#include "AmqpMessage.h"
+#include "AmqpOutcome.h"
+#include "AmqpSettings.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <amqp.h>
+
+#include <atomic>
+
+// Owns one rabbitmq-c connection on the client's worker thread. rabbitmq-c does nothing in the background:
+// it sends and checks heartbeats only inside its own calls. So while connected the worker keeps calling
+// into it (a consume with a short time-out, then back to the thread's event loop for the next command),
+// and a silently dead connection is noticed by the heartbeat check.
+//
+// Failures are reported once: an operation that fails settles its outcome with the failure; a channel or
+// connection failure of declare or consume, and every failure while no operation runs, also reaches
+// errorOccurred. Opening a channel reports only through its outcome (the caller handles it).
+// Logging goes through logLine as well: this thread never writes a log line itself.
+class AmqpConnectionWorker : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AmqpConnectionWorker(AmqpSettings settings, QObject* parent = nullptr);
+    ~AmqpConnectionWorker() override;
+
+    // Worker thread only. Each settles its outcome.
+    void openChannel(std::shared_ptr<AmqpOutcome<int>> outcome);
+    void declareQueuePassive(QString name, std::shared_ptr<AmqpOutcome<bool>> outcome);
+    void consume(QString queue, QString consumerTag, std::shared_ptr<AmqpOutcome<bool>> outcome);
+    void closeChannel(std::shared_ptr<AmqpOutcome<bool>> outcome);
+    void closeConnection(std::shared_ptr<AmqpOutcome<bool>> outcome);
+
+    // Any thread: cuts short the waits between connection tries (the client is going away).
+    void interrupt() { _interrupted = true; }
+
+signals:
+    void errorOccurred(const AmqpException& error);
+    void messageReceived(const AmqpMessage& message);
+    // The consumer is gone: cancelled by the broker, or its channel or connection closed.
+    void consumerEnded(const QString& consumerTag);
+    // A line for the "AMQP" log; written on the GUI thread, since message handlers need not be thread-safe.
+    void logLine(const QString& text, bool isWarning);
+
+private:
+    void connectWithTries();
+    void connectOnce();
+    void poll();
+    bool deliverNext(const timeval& timeout);
+    void handleFrameOutsideDelivery();
+    void requireOpen(int channel) const;
+    void runOperation(const std::function<void()>& work, std::exception_ptr* failure);
+    // Sorts a failed reply; a server close is acknowledged and the channel or connection forgotten.
+    AmqpException failureOf(const amqp_rpc_reply_t& reply, const QString& what);
+    void lose(const AmqpException& error);
+    void endConsumer();
+    void teardown();
+
+    AmqpSettings _settings;
+    amqp_connection_state_t _connection = nullptr;
+    int _channel = 0;
+    QString _consumerTag;
+    QTimer* _pollTimer;
+    std::atomic<bool> _interrupted{false};
+};
