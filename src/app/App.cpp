@@ -10,10 +10,12 @@
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceAuth.h"
+#include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
+#include "ServiceTerminals.h"
 #include "SnapshotWriter.h"
 #include "StartArguments.h"
 #include "TlsTrust.h"
@@ -83,7 +85,9 @@ QCoro::Task<> App::init(std::shared_ptr<Config> config)
     service<ServiceDevice>().init();
     co_await service<ServiceDevice>().getDeviceName();
     service<ServicePayloads>().init();
+    service<ServiceTerminals>().init();
     service<ServiceAppContext>();
+    service<ServiceConnectionHealth>().init();
 }
 
 void App::instanceApp()
