@@ -4,27 +4,13 @@
 // the message handler where the broker would deliver it.
 
 #include "AppErrors.h"
-#include "AsyncTest.h"
-#include "BackendServices.h"
-#include "BackendTimings.h"
 #include "BrokerLink.h"
-#include "LinkFixtures.h"
-#include "LinkServices.h"
+#include "LinkDisplay.h"
 #include "RabbitMessageHandler.h"
 #include "RequestException.h"
-#include "ServiceAppContext.h"
-#include "ServiceAuth.h"
 #include "ServiceConnectionHealth.h"
-#include "ServiceDevice.h"
-#include "ServicePayloads.h"
-#include "ServiceTerminals.h"
-#include "SimulatorProcess.h"
 #include "SubscriptionAlert.h"
 #include "TestMain.h"
-#include "ToolsEventBus.h"
-#include "ToolsFlushbar.h"
-#include "ToolsNavigator.h"
-#include "ToolsProgressIndicator.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -93,43 +79,16 @@ class TestTerminalSession : public QObject {
 
     void registerServices(LinkTimings timings)
     {
-        ServiceRegistry& registry = ServiceRegistry::instance();
-        registry.reset();
         _settings = std::make_unique<QTemporaryDir>();
-        testsupport::registerStorage(_settings->path());
-        testsupport::registerConfig(DeploymentSettings::load(_sim->deploymentPath()));
-        registry.registerInstance<BackendTimings>(std::make_shared<BackendTimings>(BackendTimings{5s}));
-        auto navigator = std::make_shared<ToolsNavigator>();
-        registry.registerInstance<ToolsNavigator>(navigator);
-        registry.registerInstance<ToolsProgressIndicator>(
-            std::make_shared<ToolsProgressIndicator>(navigator.get()));
-        registry.registerInstance<ToolsFlushbar>(std::make_shared<ToolsFlushbar>());
-        registry.registerInstance(std::make_shared<ToolsEventBus>());
-        registry.registerLazySingleton<ServiceAppContext>(
-            [] { return std::make_shared<ServiceAppContext>(); });
-        testsupport::registerCrashReporter();
-        testsupport::registerTranslations();
-        _clock = testsupport::registerLinkTimings(timings);
-        registerBackendServices();
-        registerLinkServices();
+        _clock
+            = testsupport::registerLinkDisplay(_sim->deploymentPath(), _settings->path(), std::move(timings));
         _broker = std::make_shared<BrokerStandIn>();
-        registry.registerInstance<BrokerLink>(_broker);
+        ServiceRegistry::instance().registerInstance<BrokerLink>(_broker);
         _alert = std::make_shared<RecordingAlert>();
-        registry.registerInstance<SubscriptionAlert>(_alert);
-        service<ServiceAuth>().init();
-        service<ServiceDevice>().init();
-        service<ServicePayloads>().init();
-        service<ServiceTerminals>().init();
-        awaitTask(service<ServiceAuth>().getNewToken(false));
+        ServiceRegistry::instance().registerInstance<SubscriptionAlert>(_alert);
     }
 
-    void pair()
-    {
-        const QJsonObject issued = _sim->admin("POST", "/admin/pairing-codes", QJsonObject{}).object();
-        _pos = issued["payload"]["connection"].toObject();
-        service<ServicePayloads>().setData(
-            RootPayload::fromJson(json::parse(QJsonDocument(issued).toJson())));
-    }
+    void pair() { _pos = testsupport::pairWithSimulatedPos(*_sim); }
 
     // The ping task the display posted to itself, handed to the message handler as the broker would.
     void deliverPingTasks()
