@@ -64,6 +64,10 @@ SimSettings readSimSettings(const QStringList& arguments)
     valueOption(
         "broker-password", "Broker password in connect answers (default: [broker] password).", "password");
     valueOption("broker-vhost", "Broker virtual host in connect answers.", "vhost", QStringLiteral("/"));
+    valueOption("broker-dir",
+        "Folder of a private broker node (scripts/broker): runs the broker side on it; its port and the "
+        "display's account become the defaults of connect answers.",
+        "dir");
     valueOption("build-config", "Build configuration document served for every application id.", "file");
     valueOption("context", "Display context the simulated POS returns.", "file", builtInContext);
     valueOption("token-lifetime", "Lifetime of access tokens in seconds.", "seconds", QStringLiteral("300"));
@@ -100,9 +104,18 @@ SimSettings readSimSettings(const QStringList& arguments)
     settings.lokiPassword = deployment.lokiPassword;
     settings.crashDsn = deployment.crashDsn;
 
-    settings.broker = BrokerAccount{parser.value(QStringLiteral("broker-host")),
-        QString::number(readPort(parser, QStringLiteral("broker-port"))),
-        parser.value(QStringLiteral("broker-user")),
+    QString defaultPort = QString::number(readPort(parser, QStringLiteral("broker-port")));
+    QString defaultUser = parser.value(QStringLiteral("broker-user"));
+    if (parser.isSet(QStringLiteral("broker-dir"))) {
+        settings.brokerNode = BrokerNode::read(parser.value(QStringLiteral("broker-dir")));
+        SecretMask::add(settings.brokerNode->adminPassword);
+        SecretMask::add(settings.brokerNode->displayPassword);
+        if (!parser.isSet(QStringLiteral("broker-port")))
+            defaultPort = QString::number(settings.brokerNode->port);
+        if (!parser.isSet(QStringLiteral("broker-user")))
+            defaultUser = settings.brokerNode->displayUser;
+    }
+    settings.broker = BrokerAccount{parser.value(QStringLiteral("broker-host")), defaultPort, defaultUser,
         parser.isSet(QStringLiteral("broker-password")) ? parser.value(QStringLiteral("broker-password"))
                                                         : deploymentBrokerPassword(deploymentPath),
         parser.value(QStringLiteral("broker-vhost"))};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrokerAccount.h"
+#include "BrokerNode.h"
 #include "PosTerminalProfile.h"
 
 #include <QStringList>
@@ -17,6 +18,9 @@ struct SimSettings {
     QString tlsCertFile;
     QString tlsKeyFile;
     BrokerAccount broker;
+    // The private broker node of --broker-dir: the broker side runs on it; absent, connect answers only
+    // name a broker.
+    std::optional<BrokerNode> brokerNode;
     std::optional<Json> buildConfig;
     Json context;
     PosTerminalProfile pos;

@@ -125,17 +125,20 @@ void SimulatedPos::answer(const QString& taskId, const SubscribeSettings& settin
     const Task* task = _tasks.find(taskId);
     if (!task || task->isFinished())
         return;
-    if (settings.mode == Mode::Complete)
-        _tasks.finish(taskId, 1, contextToSend());
-    else
+    if (settings.mode == Mode::Complete) {
+        const Json context = contextFor(_terminalId);
+        _tasks.finish(taskId, 1, context);
+        emit subscriptionCompleted(json::readString(*task->payload, "terminal_id"),
+            json::readString(*task->payload, "component_key"), context);
+    } else
         _tasks.finish(taskId, 2, settings.failResult);
 }
 
-Json SimulatedPos::contextToSend() const
+Json SimulatedPos::contextFor(const QString& terminalId) const
 {
     if (_context.contains("terminalId"))
         return _context;
-    Json context{{"terminalId", _terminalId.toStdString()}}; // first, where the display writes it too
+    Json context{{"terminalId", terminalId.toStdString()}}; // first, where the display writes it too
     for (const auto& [key, value] : _context.items())
         context[key] = value;
     return context;

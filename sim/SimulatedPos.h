@@ -40,6 +40,13 @@ public:
     const QList<Subscriber>& subscribers() const { return _subscribers; }
     // Default context and answer mode, no subscribers, pending answers cancelled.
     void reset();
+    // The current context as the POS sends it for its terminal: "terminalId" filled in when missing.
+    Json contextFor(const QString& terminalId) const;
+
+signals:
+    // A subscription was completed with the context (the broker side publishes it to the subscriber).
+    void subscriptionCompleted(
+        const QString& subscriberTerminalId, const QString& subscriberComponent, const Json& context);
 
 private:
     enum class Mode { Complete, Fail, InProcess };
@@ -53,7 +60,6 @@ private:
     bool isForThisPos(const Task& task) const;
     void rememberSubscriber(const Json& payload);
     void answer(const QString& taskId, const SubscribeSettings& settings);
-    Json contextToSend() const;
     Json subscribeJson() const;
 
     TaskStore& _tasks;

@@ -1,5 +1,6 @@
 #include "Simulator.h"
 
+#include "Log.h"
 #include "SimHttpServer.h"
 
 #include <QFile>
@@ -47,6 +48,18 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     _loki.registerRoutes(_serviceRoutes);
     _crash.registerRoutes(_serviceRoutes);
     _adminApi.registerRoutes(_adminRoutes);
+    if (_settings.brokerNode) {
+        _brokerSide
+            = std::make_unique<BrokerSide>(*_settings.brokerNode, _settings.pos.terminalId, _tasks, _pos);
+        _terminals.setConnectHook([this](const QString& terminalId, const QString& component) {
+            _brokerSide->onConnect(terminalId, component);
+        });
+        _brokerSide->registerRoutes(_adminRoutes);
+        if (_settings.broker.password != _settings.brokerNode->displayPassword)
+            logW(QStringLiteral("broker: the password of connect answers is not the display account's of %1 "
+                                "(set [broker] password to its display-password): the display cannot log in")
+                     .arg(_settings.brokerNode->directory));
+    }
 }
 
 Simulator::~Simulator() = default;
@@ -85,4 +98,6 @@ void Simulator::reset()
     _configApp.reset();
     _loki.clear();
     _crash.clear();
+    if (_brokerSide)
+        _brokerSide->reset();
 }

@@ -2,6 +2,7 @@
 
 #include "AdminApi.h"
 #include "AuthService.h"
+#include "BrokerSide.h"
 #include "ConfigAppService.h"
 #include "CrashService.h"
 #include "FaultInjector.h"
@@ -36,7 +37,6 @@ public:
     // Everything back to the start state; hanging calls lose their connections.
     void reset();
 
-    // For the broker side to come: tasks and the POS's subscribers.
     TaskStore& tasks() { return _tasks; }
     SimulatedPos& pos() { return _pos; }
 
@@ -54,6 +54,7 @@ private:
     LokiService _loki;
     CrashService _crash;
     AdminApi _adminApi;
+    std::unique_ptr<BrokerSide> _brokerSide;
     Router _serviceRoutes;
     Router _adminRoutes;
     RequestDispatcher _dispatcher;

@@ -125,6 +125,8 @@ HttpReply TerminalsService::connect(const HttpRequest& request, const Router::Pa
         connection.number = _nextNumber++;
     }
     connection.attributes = attributes;
+    if (_connectHook)
+        _connectHook(terminalId, component);
     Json tasks = Json::array();
     for (const Task& task : _tasks.inProcess(terminalId, component))
         tasks.push_back(task.toJson());

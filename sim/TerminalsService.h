@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class TaskStore;
 class TokenStore;
 
@@ -21,6 +23,11 @@ public:
     void overrideBroker(const Json& fields);
     // Forgets connections and overrides; tasks live in the task store.
     void reset();
+    // Runs at every connect before it is answered (the broker side makes sure the queue exists).
+    void setConnectHook(std::function<void(const QString& terminalId, const QString& component)> hook)
+    {
+        _connectHook = std::move(hook);
+    }
 
 private:
     struct Connection {
@@ -41,4 +48,5 @@ private:
     Json _terminalConfig;
     QHash<QString, Connection> _connections; // by terminal id and component
     int _nextNumber = 1;
+    std::function<void(const QString& terminalId, const QString& component)> _connectHook;
 };

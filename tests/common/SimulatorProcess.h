@@ -10,6 +10,8 @@
 //
 // Tests that include this header link Qt6::Network.
 
+#include "TestBroker.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -78,6 +80,9 @@ public:
         bool tls = true;
         // Further simulator options, for example {"--build-config", path} or {"--broker-port", "5673"}.
         QStringList extraArguments;
+        // Runs the broker side on the test broker (TestBroker.h): connect answers carry its address and the
+        // display's account, whose password becomes the deployment's [broker] password.
+        bool broker = false;
     };
 
     // Generated for every run; the deployment file holds the same values.
@@ -106,7 +111,7 @@ public:
         _credentials.lokiPassword = randomText(8, true) + QStringLiteral("%7E+&=:");
         _credentials.crashKey = QUuid::createUuid().toString(QUuid::Id128);
         _credentials.crashProject = QStringLiteral("42");
-        _credentials.brokerPassword = randomText(16, false);
+        _credentials.brokerPassword = _options.broker ? TestBroker::displayPassword() : randomText(16, false);
         _credentials.defaultPin = QString::number(QRandomGenerator::global()->bounded(1000, 10000));
     }
     ~SimulatorProcess() { stop(); }
@@ -141,6 +146,8 @@ public:
                       << certificatePath() << QStringLiteral("--tls-key")
                       << _dir.filePath(QStringLiteral("sim-key.pem"));
         }
+        if (_options.broker)
+            arguments << QStringLiteral("--broker-dir") << TestBroker::directory();
         arguments << _options.extraArguments;
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -212,11 +219,12 @@ public:
     }
 
     // Synchronous admin call; a JSON body is sent as given.
-    HttpResult admin(const QByteArray& method, const QString& path, const QByteArray& body = {})
+    HttpResult admin(const QByteArray& method, const QString& path, const QByteArray& body = {},
+        std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         QNetworkRequest request(httpUrl(path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        return waitForReply(_network.sendCustomRequest(request, method, body));
+        return waitForReply(_network.sendCustomRequest(request, method, body), timeout);
     }
     HttpResult admin(const QByteArray& method, const QString& path, const QJsonObject& body)
     {

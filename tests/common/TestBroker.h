@@ -25,12 +25,14 @@ public:
     {
         if (directory().isEmpty()) {
             if (why)
-                *why = QStringLiteral("GUEST_SCREEN_BROKER_DIR is not set (run through ctest: fixture broker)");
+                *why = QStringLiteral(
+                    "GUEST_SCREEN_BROKER_DIR is not set (run through ctest: fixture broker)");
             return false;
         }
         if (port() == 0) {
             if (why)
-                *why = QStringLiteral("no broker runs in %1 (scripts/broker --dir %1 start)").arg(directory());
+                *why
+                    = QStringLiteral("no broker runs in %1 (scripts/broker --dir %1 start)").arg(directory());
             return false;
         }
         return true;
@@ -46,7 +48,8 @@ public:
         QProcess process;
         process.start(directory() + QStringLiteral("/rabbitmqctl"), arguments);
         const bool finished = process.waitForFinished(90000);
-        const bool succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        const bool succeeded
+            = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (ok)
             *ok = succeeded;
         return succeeded ? QString::fromUtf8(process.readAllStandardOutput()) : QString();

@@ -36,11 +36,21 @@ AmqpClient::AmqpClient(AmqpSettings settings, QObject* parent)
 {
     qRegisterMetaType<AmqpException>();
     qRegisterMetaType<AmqpMessage>();
+    qRegisterMetaType<QList<AmqpMessage>>();
     _thread->setObjectName(QStringLiteral("amqp"));
     _worker->moveToThread(_thread);
     connect(_thread, &QThread::finished, _worker, &QObject::deleteLater);
     connect(_worker, &AmqpConnectionWorker::errorOccurred, this, &AmqpClient::errorOccurred);
-    connect(_worker, &AmqpConnectionWorker::messageReceived, this, &AmqpClient::messageReceived);
+    connect(
+        _worker, &AmqpConnectionWorker::messagesReceived, this, [this](const QList<AmqpMessage>& messages) {
+            // A handler may close or delete this client: stop handing out once it is gone.
+            QPointer<AmqpClient> self(this);
+            for (const AmqpMessage& message : messages) {
+                if (!self)
+                    return;
+                emit messageReceived(message);
+            }
+        });
     connect(_worker, &AmqpConnectionWorker::consumerEnded, this, &AmqpClient::consumerEnded);
     connect(_worker, &AmqpConnectionWorker::logLine, this,
         [](const QString& text, bool isWarning) { isWarning ? amqpWarning(text) : amqpLog(text); });

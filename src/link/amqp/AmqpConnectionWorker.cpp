@@ -316,14 +316,20 @@ void AmqpConnectionWorker::poll()
         return;
     }
     amqp_maybe_release_buffers(_connection);
-    if (!deliverNext(pollWait))
+    // Takes what the broker has sent already (a burst) in one turn, up to a limit.
+    int delivered = deliverNext(pollWait) ? 1 : 0;
+    while (delivered > 0 && delivered < deliveriesPerTurn && _connection
+        && (amqp_frames_enqueued(_connection) || amqp_data_in_buffer(_connection)) && deliverNext(noWait))
+        ++delivered;
+    flushDeliveries();
+}
+
+void AmqpConnectionWorker::flushDeliveries()
+{
+    if (_deliveries.isEmpty())
         return;
-    for (int i = 1; i < deliveriesPerTurn && _connection
-         && (amqp_frames_enqueued(_connection) || amqp_data_in_buffer(_connection));
-         ++i) {
-        if (!deliverNext(noWait))
-            return;
-    }
+    emit messagesReceived(_deliveries);
+    _deliveries.clear();
 }
 
 // One consume call; true when a message was delivered.
@@ -343,7 +349,7 @@ bool AmqpConnectionWorker::deliverNext(const timeval& timeout)
         if (envelope.message.properties._flags & AMQP_BASIC_CONTENT_TYPE_FLAG)
             message.contentType = toText(envelope.message.properties.content_type);
         amqp_destroy_envelope(&envelope);
-        emit messageReceived(message);
+        _deliveries.append(std::move(message));
         return true;
     }
     if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION) {
@@ -401,12 +407,14 @@ void AmqpConnectionWorker::handleFrameOutsideDelivery()
 
 void AmqpConnectionWorker::lose(const AmqpException& error)
 {
+    flushDeliveries();
     emit logLine(error.toString(), true);
     emit errorOccurred(error);
 }
 
 void AmqpConnectionWorker::endConsumer()
 {
+    flushDeliveries();
     if (_consumerTag.isEmpty())
         return;
     const QString tag = std::exchange(_consumerTag, QString());

@@ -40,7 +40,8 @@ public:
 
 signals:
     void errorOccurred(const AmqpException& error);
-    void messageReceived(const AmqpMessage& message);
+    // The deliveries of one turn, in order: one queued event for a whole burst instead of one each.
+    void messagesReceived(const QList<AmqpMessage>& messages);
     // The consumer is gone: cancelled by the broker, or its channel or connection closed.
     void consumerEnded(const QString& consumerTag);
     // A line for the "AMQP" log; written on the GUI thread, since message handlers need not be thread-safe.
@@ -57,6 +58,7 @@ private:
     // Sorts a failed reply; a server close is acknowledged and the channel or connection forgotten.
     AmqpException failureOf(const amqp_rpc_reply_t& reply, const QString& what);
     void lose(const AmqpException& error);
+    void flushDeliveries();
     void endConsumer();
     void teardown();
 
@@ -64,6 +66,7 @@ private:
     amqp_connection_state_t _connection = nullptr;
     int _channel = 0;
     QString _consumerTag;
+    QList<AmqpMessage> _deliveries; // of the running turn, not yet handed over
     QTimer* _pollTimer;
     std::atomic<bool> _interrupted{false};
 };

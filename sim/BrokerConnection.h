@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <amqp.h>
+
+// The simulator's own connection to the broker, with the administrator account: synchronous rabbitmq-c
+// calls with short time-outs (loopback only). It connects on first use and again after a failure, so a
+// restarted broker is picked up by the next call.
+class BrokerConnection {
+public:
+    BrokerConnection(QString host, int port, QString user, QString password);
+    ~BrokerConnection();
+    BrokerConnection(const BrokerConnection&) = delete;
+    BrokerConnection& operator=(const BrokerConnection&) = delete;
+
+    // Each returns false with the reason in lastError() when it fails.
+    bool declareQueue(const QString& name); // durable, kept when its consumers go
+    bool deleteQueue(const QString& name);
+    bool publish(const QString& queue, const QByteArray& body); // through the default exchange
+    QString lastError() const { return _lastError; }
+
+private:
+    bool ensureOpen();
+    bool check(const amqp_rpc_reply_t& reply, const QString& what);
+    void close();
+
+    QString _host;
+    int _port;
+    QString _user;
+    QString _password;
+    amqp_connection_state_t _connection = nullptr;
+    QString _lastError;
+};
