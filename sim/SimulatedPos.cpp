@@ -1,5 +1,6 @@
 #include "SimulatedPos.h"
 
+#include "DisplayComponent.h"
 #include "HttpMessage.h"
 #include "TaskStore.h"
 
@@ -7,17 +8,16 @@
 
 namespace {
 const QString subscribeMethod = QStringLiteral("guest_screen_subscribe");
-
-// The subscription payload is the display's; a field of another type is remembered as empty.
-QString textOrEmpty(const Json& payload, const char* key)
-{
-    const Json* value = json::find(payload, key);
-    return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
-}
 } // namespace
 
-SimulatedPos::SimulatedPos(TaskStore& tasks, Json defaultContext, QObject* parent)
-    : QObject(parent), _tasks(tasks), _defaultContext(std::move(defaultContext)), _context(_defaultContext)
+SimulatedPos::SimulatedPos(
+    TaskStore& tasks, QString terminalId, QString componentName, Json defaultContext, QObject* parent)
+    : QObject(parent)
+    , _tasks(tasks)
+    , _terminalId(std::move(terminalId))
+    , _componentName(std::move(componentName))
+    , _defaultContext(std::move(defaultContext))
+    , _context(_defaultContext)
 {
     connect(&_tasks, &TaskStore::taskCreated, this, &SimulatedPos::onTaskCreated);
 }
@@ -83,9 +83,9 @@ void SimulatedPos::reset()
 void SimulatedPos::onTaskCreated(const QString& taskId)
 {
     const Task* task = _tasks.find(taskId);
-    if (!task || task->method != subscribeMethod)
+    if (!task || !isForThisPos(*task))
         return;
-    rememberSubscriber(task->payload.value_or(Json::object()));
+    rememberSubscriber(*task->payload);
     const SubscribeSettings settings = _subscribe;
     if (settings.mode == Mode::InProcess)
         return;
@@ -99,10 +99,18 @@ void SimulatedPos::onTaskCreated(const QString& taskId)
     });
 }
 
+bool SimulatedPos::isForThisPos(const Task& task) const
+{
+    return task.method == subscribeMethod && task.terminalId == _terminalId
+        && task.componentKey == _componentName && task.payload
+        && json::readString(*task.payload, "component_key") == displayComponentKey;
+}
+
 void SimulatedPos::rememberSubscriber(const Json& payload)
 {
-    const Subscriber subscriber{textOrEmpty(payload, "terminal_id"), textOrEmpty(payload, "component_key"),
-        textOrEmpty(payload, "device_name"), QDateTime::currentDateTimeUtc()};
+    const Subscriber subscriber{json::readString(payload, "terminal_id"),
+        json::readString(payload, "component_key"), json::readString(payload, "device_name"),
+        QDateTime::currentDateTimeUtc()};
     for (Subscriber& known : _subscribers) {
         if (known.terminalId == subscriber.terminalId && known.componentKey == subscriber.componentKey) {
             known = subscriber;
@@ -118,11 +126,10 @@ void SimulatedPos::answer(const QString& taskId, const SubscribeSettings& settin
     if (!task || task->isFinished())
         return;
     if (settings.mode == Mode::Complete) {
-        const Json payload = task->payload.value_or(Json::object());
-        const Json context = contextFor(task->terminalId);
+        const Json context = contextFor(_terminalId);
         _tasks.finish(taskId, 1, context);
-        emit subscriptionCompleted(
-            textOrEmpty(payload, "terminal_id"), textOrEmpty(payload, "component_key"), context);
+        emit subscriptionCompleted(json::readString(*task->payload, "terminal_id"),
+            json::readString(*task->payload, "component_key"), context);
     } else
         _tasks.finish(taskId, 2, settings.failResult);
 }

@@ -7,10 +7,13 @@
 #include <QObject>
 
 class TaskStore;
+struct Task;
 
-// The POS terminal's plug-in as the display meets it through the terminals service: it answers every
-// subscription task with the current display context (or fails it, or leaves it in process, as the
-// admin API asks) and remembers who subscribed.
+// The POS terminal's plug-in as the display meets it through the terminals service: it answers the
+// subscription tasks addressed to its own terminal id and plug-in component on behalf of the display's
+// component with the current display context (or fails them, or leaves them in process, as the admin
+// API asks) and remembers who subscribed. Tasks for any other terminal or component are nobody's here:
+// they stay in process, as they would for a terminal that does not exist.
 class SimulatedPos : public QObject {
     Q_OBJECT
 
@@ -22,7 +25,9 @@ public:
         QDateTime subscribedAt;
     };
 
-    SimulatedPos(TaskStore& tasks, Json defaultContext, QObject* parent = nullptr);
+    // terminalId, componentName: the POS terminal's id and its plug-in's component.
+    SimulatedPos(TaskStore& tasks, QString terminalId, QString componentName, Json defaultContext,
+        QObject* parent = nullptr);
 
     const Json& context() const { return _context; }
     // Admin: the context later subscriptions receive (a JSON object).
@@ -52,11 +57,14 @@ private:
     };
 
     void onTaskCreated(const QString& taskId);
+    bool isForThisPos(const Task& task) const;
     void rememberSubscriber(const Json& payload);
     void answer(const QString& taskId, const SubscribeSettings& settings);
     Json subscribeJson() const;
 
     TaskStore& _tasks;
+    const QString _terminalId;
+    const QString _componentName;
     const Json _defaultContext;
     Json _context;
     SubscribeSettings _subscribe;

@@ -1,6 +1,7 @@
 #include "TerminalsService.h"
 
 #include "BearerGuard.h"
+#include "DisplayComponent.h"
 #include "FormData.h"
 #include "TaskStore.h"
 
@@ -32,9 +33,7 @@ Json readAttributes(const Json& body)
 {
     Json attributes = Json::array();
     const Json* list = json::find(body, "attributes");
-    if (!list)
-        return attributes;
-    if (!list->is_array())
+    if (!list || !list->is_array())
         throw validationError(QStringLiteral("`attributes` must be a list"));
     for (const Json& attribute : *list) {
         const Json* key = json::find(attribute, "key");
@@ -44,6 +43,20 @@ Json readAttributes(const Json& body)
         attributes.push_back(Json{{"key", *key}, {"value", *value}});
     }
     return attributes;
+}
+
+// A task payload names the subscriber: its terminal id, device name and component key, all texts.
+Json readTaskPayload(const Json& body)
+{
+    const Json* payload = json::find(body, "payload");
+    if (!payload || !payload->is_object())
+        throw validationError(QStringLiteral("`payload` must be an object"));
+    for (const char* key : {"terminal_id", "device_name", "component_key"}) {
+        const Json* value = json::find(*payload, key);
+        if (!value || !value->is_string())
+            throw validationError(QStringLiteral("`payload.%1` must be a text").arg(QLatin1String(key)));
+    }
+    return *payload;
 }
 
 const FormField* firstField(const QList<FormField>& fields, const char* name)
@@ -101,9 +114,11 @@ void TerminalsService::registerRoutes(Router& router)
 
 HttpReply TerminalsService::connect(const HttpRequest& request, const Router::Params& params)
 {
+    const QString component = params.value(QStringLiteral("component"));
+    if (component != displayComponentKey)
+        throw validationError(QStringLiteral("Only the component `%1` connects").arg(displayComponentKey));
     const Json attributes = readAttributes(readJsonObject(request));
     const QString terminalId = params.value(QStringLiteral("terminal_id"));
-    const QString component = params.value(QStringLiteral("component"));
     Connection& connection = _connections[terminalId + QLatin1Char('\n') + component];
     if (connection.id.isEmpty()) {
         connection.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -126,17 +141,13 @@ HttpReply TerminalsService::createTask(const HttpRequest& request, const Router:
     const Json body = readJsonObject(request);
     const Json* method = json::find(body, "method");
     const Json* expiration = json::find(body, "relative_expiration");
-    const Json* payload = json::find(body, "payload");
     if (!method || !method->is_string() || method->get<std::string>().empty())
         throw validationError(QStringLiteral("`method` must be a non-empty text"));
-    if (!expiration || !expiration->is_number())
-        throw validationError(QStringLiteral("`relative_expiration` must be a number"));
-    if (payload && !payload->is_object())
-        throw validationError(QStringLiteral("`payload` must be an object"));
+    if (!expiration || !expiration->is_number_integer())
+        throw validationError(QStringLiteral("`relative_expiration` must be a whole number"));
     const QString id = _tasks.create(params.value(QStringLiteral("terminal_id")),
         params.value(QStringLiteral("component")), QString::fromStdString(method->get<std::string>()),
-        json::readTruncatedInt(body, "relative_expiration"),
-        payload ? std::optional<Json>(*payload) : std::nullopt);
+        expiration->get<qint64>(), readTaskPayload(body));
     return HttpReply::json(200, _tasks.find(id)->toJson());
 }
 

@@ -10,11 +10,13 @@
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceAuth.h"
+#include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
+#include "ServiceTerminals.h"
 #include "SnapshotWriter.h"
 #include "StartArguments.h"
 #include "StartSequence.h"
@@ -128,7 +130,10 @@ QList<StartStep> App::initSteps()
                 co_await service<ServiceDevice>().getDeviceName();
             }},
         {QStringLiteral("ServicePayloads.init"), now([] { service<ServicePayloads>().init(); })},
+        {QStringLiteral("ServiceTerminals.init"), now([] { service<ServiceTerminals>().init(); })},
         {QStringLiteral("ServiceAppContext"), now([] { service<ServiceAppContext>(); })},
+        {QStringLiteral("ServiceConnectionHealth.init"),
+            now([] { service<ServiceConnectionHealth>().init(); })},
     };
 }
 

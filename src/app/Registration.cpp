@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "LinkServices.h"
 #include "Logger.h"
+#include "NavigatorSubscriptionAlert.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
@@ -53,6 +54,8 @@ QCoro::Task<> setupDI()
     registerBrandingServices();
     registerBackendServices();
     registerLinkServices();
+    ServiceRegistry::instance().registerLazySingleton<SubscriptionAlert>(
+        [] { return std::make_shared<NavigatorSubscriptionAlert>(); });
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
-// Registers the services of the link layer as lazy singletons. The pairing store is also registered as
-// the PairingStore of the backend layer, which the token holder clears when the login is rejected.
+// Registers the services of the link layer as lazy singletons, each also under the interfaces other
+// parts look it up by: the pairing store as the backend's PairingStore (cleared when the login is
+// rejected), the terminal session as TerminalLinkSession and the health monitor as BrokerHealthMarks
+// (for the broker service), the message handler as BusMessageHandler, and the broker service as
+// BrokerLink (for the terminal session).
 void registerLinkServices();

@@ -7,3 +7,8 @@ LinkTimings linkTimings()
     ServiceRegistry& registry = ServiceRegistry::instance();
     return registry.isRegistered<LinkTimings>() ? registry.get<LinkTimings>() : LinkTimings{};
 }
+
+QDateTime linkNow()
+{
+    return linkTimings().now();
+}

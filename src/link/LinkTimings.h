@@ -1,9 +1,12 @@
 #pragma once
 
-#include <chrono>
+#include <QDateTime>
 
-// The waits of the terminal link. The product uses these values; tests register their own instance in the
-// service registry to shorten the waits they exercise.
+#include <chrono>
+#include <functional>
+
+// The waits and the wall clock of the terminal link. The product uses these values; tests register their
+// own instance in the service registry to shorten the waits they exercise or to move the clock.
 struct LinkTimings {
     // Broker client: between the tries of one connect, between the connects of a reconnect series, and
     // the pause after a series of five failed connects.
@@ -16,7 +19,21 @@ struct LinkTimings {
     std::chrono::milliseconds recoverAfterDisconnect = std::chrono::seconds(2);
     // One step of the recovery back-off, which waits 2, 4, 8, 16, 32, then 60 steps.
     std::chrono::milliseconds recoverBackoffStep = std::chrono::seconds(1);
+    // The subscription loop: the next run after a good one, the retry after a failed one, and how long
+    // failures may last before the error alert is shown.
+    std::chrono::milliseconds subscriptionPeriod = std::chrono::seconds(60);
+    std::chrono::milliseconds subscriptionRetry = std::chrono::minutes(5);
+    std::chrono::milliseconds subscriptionAlertAfter = std::chrono::minutes(60);
+    // Reading a task until it is finished (subscription and ping).
+    std::chrono::milliseconds taskPollInterval = std::chrono::seconds(1);
+    std::chrono::milliseconds taskPollDeadline = std::chrono::seconds(60);
+    // The health monitor's counting window.
+    std::chrono::milliseconds healthSummaryPeriod = std::chrono::minutes(30);
+    // Local wall time: subscription age, failure runs, message creation times, health windows.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };
 
 // The registered timings, else the product's.
 LinkTimings linkTimings();
+// The current local time of the registered clock.
+QDateTime linkNow();

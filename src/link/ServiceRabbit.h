@@ -2,6 +2,7 @@
 
 #include "AmqpOutcome.h"
 #include "AmqpService.h"
+#include "BrokerLink.h"
 #include "ConnectRecords.h"
 #include "PendingOperation.h"
 
@@ -18,7 +19,7 @@
 // exponential back-off. Guards: one start at a time (a second caller joins the running one), one recovery
 // at a time, one pending retry, and the listen generation, which makes events of a replaced client or
 // consumer do nothing.
-class ServiceRabbit : public QObject {
+class ServiceRabbit : public QObject, public BrokerLink {
     Q_OBJECT
 
 public:
@@ -28,7 +29,7 @@ public:
     ~ServiceRabbit() override;
 
     // The consumer is set up.
-    bool isConnected() const { return _isConnected; }
+    bool isConnected() const override { return _isConnected; }
     bool isRecovering() const { return _isRecovering; }
     int listenGeneration() const { return _listenGeneration; }
     int recoverAttempt() const { return _recoverAttempt; }
@@ -38,13 +39,13 @@ public:
 
     // Completes when the consumer is set up; fails when the broker reports an error or a disconnect
     // first. A call while a start runs waits for that start (and its outcome) instead.
-    QCoro::Task<> startListen(RabbitMQConfig config);
+    QCoro::Task<> startListen(RabbitMQConfig config) override;
     QCoro::Task<> stopListen();
     QCoro::Task<> onConnected();
     void onDisconnected();
     void onError(const AmqpException& exception);
     // HTTP connect + subscribe; also started by the ping validation.
-    QCoro::Task<> recoverConnection();
+    QCoro::Task<> recoverConnection() override;
     void onMessage(const AmqpMessage& message);
     QCoro::Task<> onDispose();
 

@@ -201,8 +201,13 @@ private slots:
         QCOMPARE(connectRequest["json"].toObject()["attributes"].toArray().size(), 2);
 
         // The simulated POS finishes a subscription with the display context after a short while.
-        Request<TaskResponse> subscribe(terminals.sendTask("pos-plugin",
-            TaskData::guestScreenSubscribe(ownTerminalId, "", "guest-screen-app"), "pos-terminal-1"));
+        const QJsonObject pos = _sim->admin("POST", "/admin/pairing-codes", QJsonObject{})
+                                    .object()["payload"]
+                                    .toObject()["connection"]
+                                    .toObject();
+        Request<TaskResponse> subscribe(terminals.sendTask(pos["component_name"].toString(),
+            TaskData::guestScreenSubscribe(ownTerminalId, "", "guest-screen-app"),
+            pos["terminal_id"].toString()));
         TaskResponse task = awaitTask(subscribe.sendForResult("Failed terminals connect"));
         QCOMPARE(task.status, TaskStatus::inProcess);
         for (int attempt = 0; attempt < 50 && task.status == TaskStatus::inProcess; ++attempt) {

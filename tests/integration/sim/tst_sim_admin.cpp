@@ -189,8 +189,9 @@ private slots:
         QNetworkRequest request(_sim.httpUrl(QStringLiteral("/api/v1/terminals/t-1/components/c/tasks")));
         request.setRawHeader("Authorization", _client->bearer());
         request.setRawHeader("Content-Type", "application/json");
-        QNetworkReply* delayed = _client->network().post(
-            request, "{\"method\":\"guest_screen_ping\",\"relative_expiration\":60}");
+        QNetworkReply* delayed = _client->network().post(request,
+            R"({"method":"guest_screen_ping","relative_expiration":60,)"
+            R"("payload":{"terminal_id":"","device_name":"","component_key":""}})");
         QTest::qWait(500);
         QVERIFY(!delayed->isFinished());
         QCOMPARE(_sim.admin("GET", QStringLiteral("/admin/tasks")).array().size(), 1);
@@ -212,7 +213,8 @@ private slots:
         request.setRawHeader("X-Trace", "one");
         testsupport::waitForReply(_client->network().get(request));
         _client->sendJson("POST", QStringLiteral("/api/v1/terminals/t-1/components/c/tasks"),
-            Json{{"method", "guest_screen_ping"}, {"relative_expiration", 60}});
+            Json{{"method", "guest_screen_ping"}, {"relative_expiration", 60},
+                {"payload", {{"terminal_id", ""}, {"device_name", ""}, {"component_key", ""}}}});
         const QString taskId = QString::fromStdString(
             SimClient::parse(_sim.admin("GET", QStringLiteral("/admin/tasks")).body)[0]["id"]);
         _client->completeTask(taskId, "1", "{}");
@@ -238,7 +240,8 @@ private slots:
         const QJsonObject post = all[1].toObject();
         QCOMPARE(post[QStringLiteral("json")][QStringLiteral("relative_expiration")].toInt(), 60);
         QCOMPARE(post[QStringLiteral("body")].toString(),
-            QStringLiteral("{\"method\":\"guest_screen_ping\",\"relative_expiration\":60}"));
+            QStringLiteral(R"({"method":"guest_screen_ping","relative_expiration":60,)"
+                           R"("payload":{"terminal_id":"","device_name":"","component_key":""}})"));
 
         const QJsonArray form = all[2][QStringLiteral("form")].toArray();
         QCOMPARE(form.size(), 2);
@@ -265,7 +268,8 @@ private slots:
                      .status,
             200);
         _client->sendJson("POST", QStringLiteral("/api/v1/terminals/t-1/components/c/tasks"),
-            Json{{"method", "guest_screen_ping"}, {"relative_expiration", 60}});
+            Json{{"method", "guest_screen_ping"}, {"relative_expiration", 60},
+                {"payload", {{"terminal_id", ""}, {"device_name", ""}, {"component_key", ""}}}});
         QVERIFY(addFault("{\"path\":\"/nowhere\",\"mode\":\"fail\"}") > 0);
         const QByteArray oldBearer = _client->bearer();
 
@@ -283,7 +287,7 @@ private slots:
         const Json connect = SimClient::parse(
             _client
                 ->sendJson("PUT", QStringLiteral("/api/v1/terminals/t/components/guest-screen-app/connect"),
-                    Json::object())
+                    Json{{"attributes", Json::array()}})
                 .body);
         QVERIFY(connect["config"].contains("data"));
         QCOMPARE(connect["number"].get<int>(), 1);

@@ -57,7 +57,9 @@ class TestSimTerminals : public QObject {
         return task;
     }
 
+    // The simulated POS terminal's id and its plug-in's component, as a pairing code names them.
     QString posTerminalId() { return SimClient::text(issueCode()["payload"]["connection"]["terminal_id"]); }
+    QString posComponent() { return SimClient::text(issueCode()["payload"]["connection"]["component_name"]); }
 
 private slots:
     void initTestCase() { QVERIFY(_client = SimClient::started(_sim)); }
@@ -215,6 +217,10 @@ private slots:
             << connectPath << json << QByteArray(R"({"attributes":{}})") << 422;
         QTest::newRow("attribute value a number")
             << connectPath << json << QByteArray(R"({"attributes":[{"key":"Device.os","value":1}]})") << 422;
+        QTest::newRow("connect without attributes") << connectPath << json << QByteArray("{}") << 422;
+        QTest::newRow("connect of another component")
+            << QStringLiteral("/api/v1/terminals/%1/components/pos-plugin/connect").arg(displayId) << json
+            << QByteArray(R"({"attributes":[]})") << 422;
         QTest::newRow("task as form") << tasks << QByteArray("application/x-www-form-urlencoded")
                                       << QByteArray("method=guest_screen_ping") << 415;
         QTest::newRow("task without method")
@@ -225,6 +231,27 @@ private slots:
         QTest::newRow("payload a list")
             << tasks << json
             << QByteArray(R"({"method":"guest_screen_ping","relative_expiration":60,"payload":[]})") << 422;
+        QTest::newRow("payload missing")
+            << tasks << json << QByteArray(R"({"method":"guest_screen_ping","relative_expiration":60})")
+            << 422;
+        QTest::newRow("payload a text")
+            << tasks << json
+            << QByteArray(R"({"method":"guest_screen_ping","relative_expiration":60,"payload":"{}"})") << 422;
+        QTest::newRow("payload field missing")
+            << tasks << json
+            << QByteArray(R"({"method":"guest_screen_ping","relative_expiration":60,)"
+                          R"("payload":{"terminal_id":"","device_name":""}})")
+            << 422;
+        QTest::newRow("payload field a number")
+            << tasks << json
+            << QByteArray(R"({"method":"guest_screen_ping","relative_expiration":60,)"
+                          R"("payload":{"terminal_id":7,"device_name":"","component_key":""}})")
+            << 422;
+        QTest::newRow("fractional expiration")
+            << tasks << json
+            << QByteArray(R"({"method":"guest_screen_ping","relative_expiration":60.5,)"
+                          R"("payload":{"terminal_id":"","device_name":"","component_key":""}})")
+            << 422;
     }
     void malformedBodiesAreRefused()
     {
@@ -347,8 +374,8 @@ private slots:
     void subscriptionIsAnsweredWithTheContext()
     {
         const QString posId = posTerminalId();
-        const Json created = _client->createTask(
-            posId, QStringLiteral("pos-plugin"), "guest_screen_subscribe", subscribePayload());
+        const Json created
+            = _client->createTask(posId, posComponent(), "guest_screen_subscribe", subscribePayload());
         QCOMPARE(created["status"].get<int>(), 0);
         QVERIFY(!created.contains("result"));
 
@@ -396,7 +423,7 @@ private slots:
         QFETCH(QString, result);
         QCOMPARE(_sim.admin("PUT", QStringLiteral("/admin/pos/subscribe"), settings).status, 200);
         const Json created = _client->createTask(
-            posTerminalId(), QStringLiteral("pos-plugin"), "guest_screen_subscribe", subscribePayload());
+            posTerminalId(), posComponent(), "guest_screen_subscribe", subscribePayload());
         QCOMPARE(created["status"].get<int>(), statusAtCreation);
 
         QTest::qWait(500);
@@ -410,21 +437,60 @@ private slots:
             QCOMPARE(SimClient::text(task["result"]), result);
     }
 
+    // Only the terminal the POS is answers, and only for the display's component: a subscription posted
+    // anywhere else reaches no terminal and stays in process.
+    void subscriptionElsewhereIsNotAnswered_data()
+    {
+        QTest::addColumn<QString>("terminalId"); // empty: the POS terminal's
+        QTest::addColumn<QString>("component"); // empty: the POS plug-in's
+        QTest::addColumn<QString>("payloadComponent");
+        QTest::newRow("terminal that does not exist") << "pos-1"
+                                                      << ""
+                                                      << "guest-screen-app";
+        QTest::newRow("another component of the POS terminal") << ""
+                                                               << "pos-plugin"
+                                                               << "guest-screen-app";
+        QTest::newRow("for another component than the display's") << ""
+                                                                  << ""
+                                                                  << "kitchen-screen";
+    }
+    void subscriptionElsewhereIsNotAnswered()
+    {
+        QFETCH(QString, terminalId);
+        QFETCH(QString, component);
+        QFETCH(QString, payloadComponent);
+        setSubscribeMode({{"delay_ms", 0}});
+        Json payload = subscribePayload();
+        payload["component_key"] = payloadComponent.toStdString();
+        const Json created = _client->createTask(terminalId.isEmpty() ? posTerminalId() : terminalId,
+            component.isEmpty() ? posComponent() : component, "guest_screen_subscribe", payload);
+        QCOMPARE(created["status"].get<int>(), 0);
+
+        QTest::qWait(400);
+        const Json task = _client->getTask(SimClient::text(created["id"]));
+        QCOMPARE(task["status"].get<int>(), 0);
+        QVERIFY(!task.contains("result"));
+        QVERIFY(_sim.admin("GET", QStringLiteral("/admin/pos")).object()["subscribers"].toArray().isEmpty());
+    }
+
     void contextCanBeReplaced()
     {
+        const QString posId = posTerminalId();
+        const QString plugin = posComponent();
         const QByteArray ownTerminal = R"({"terminalId":"pos-7","orderOpened":false})";
         QCOMPARE(_sim.admin("PUT", QStringLiteral("/admin/pos/context"), ownTerminal).status, 200);
         setSubscribeMode({{"delay_ms", 0}});
-        Json task = _client->createTask("pos-1", "pos-plugin", "guest_screen_subscribe", subscribePayload());
+        Json task = _client->createTask(posId, plugin, "guest_screen_subscribe", subscribePayload());
         QCOMPARE(SimClient::text(task["result"]), QString::fromUtf8(ownTerminal));
 
+        // A context without a terminal id carries the POS terminal's own.
         QCOMPARE(
             _sim.admin("PUT", QStringLiteral("/admin/pos/context"), QByteArray(R"({"orderOpened":false})"))
                 .status,
             200);
-        task = _client->createTask("pos-1", "pos-plugin", "guest_screen_subscribe", subscribePayload());
-        QCOMPARE(
-            SimClient::text(task["result"]), QStringLiteral(R"({"terminalId":"pos-1","orderOpened":false})"));
+        task = _client->createTask(posId, plugin, "guest_screen_subscribe", subscribePayload());
+        QCOMPARE(SimClient::text(task["result"]),
+            QStringLiteral(R"({"terminalId":"%1","orderOpened":false})").arg(posId));
 
         QCOMPARE(_sim.admin("PUT", QStringLiteral("/admin/pos/context"), QByteArray("[]")).status, 400);
         QCOMPARE(_sim.admin("PUT", QStringLiteral("/admin/pos/subscribe"), QByteArray(R"({"mode":"later"})"))

@@ -92,7 +92,8 @@ private slots:
             (QStringList{"setupDI", "installUnhandledErrorHandlers", "ToolsDevice", "AppSupport.init",
                 "updateLogger", "installExtraCaCertificates", "ToolsProgressIndicator.setBuilder",
                 "Translate.init", "ServiceOrvaneBuildConfig.init", "ServiceAssets.init", "ServiceAuth.init",
-                "ServiceDevice.init", "ServicePayloads.init", "ServiceAppContext"}));
+                "ServiceDevice.init", "ServicePayloads.init", "ServiceTerminals.init", "ServiceAppContext",
+                "ServiceConnectionHealth.init"}));
     }
 
     void failingStepEndsTheSequence()

@@ -1,0 +1,172 @@
+#include "RabbitMessageHandler.h"
+
+#include "AnyError.h"
+#include "Config.h"
+#include "CrashReporter.h"
+#include "LinkTimes.h"
+#include "LinkTimings.h"
+#include "Log.h"
+#include "PingTaskHandler.h"
+#include "SecretMask.h"
+#include "ServiceAppContext.h"
+#include "ServiceConnectionHealth.h"
+#include "ServicePayloads.h"
+#include "ServiceRegistry.h"
+#include "ServiceTerminals.h"
+
+#include <QRegularExpression>
+
+namespace {
+// Contexts created further ahead of the local clock are not trusted.
+constexpr qint64 futureToleranceSecs = 300;
+// A context older than the last applied one by at most this much is still applied (the POS may send
+// two updates almost at once and the broker does not keep their order).
+constexpr qint64 unsortedToleranceMs = 10000;
+// Bodies are logged up to this many characters.
+constexpr qsizetype shownBodyChars = 4096;
+
+QString orNull(const std::optional<QString>& text)
+{
+    return text.value_or(QStringLiteral("null"));
+}
+
+QString orNull(const std::optional<bool>& flag)
+{
+    return flag ? (*flag ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null");
+}
+
+ServiceConnectionHealth& health()
+{
+    return service<ServiceConnectionHealth>();
+}
+} // namespace
+
+void RabbitMessageHandler::onMessage(const QByteArray& body)
+{
+    const QString shown = shownBody(body);
+    logD(QStringLiteral("Received ") + shown);
+    health().markRabbitMessageReceived();
+    try {
+        handle(body);
+    } catch (...) {
+        const AnyError error = AnyError::current();
+        logE(QStringLiteral("Failed decode payload [") + shown + QLatin1Char(']'), error.toString());
+        health().markRabbitDecodeError(error.toString());
+        reportException(error.typeName(), error.toString(),
+            error.stackTrace().isEmpty() ? currentStackTrace() : error.stackTrace());
+    }
+}
+
+void RabbitMessageHandler::handle(const QByteArray& body)
+{
+    if (body.size() > maxBodyBytes)
+        throw JsonParseError(
+            QStringLiteral("message body of %1 bytes exceeds %2 bytes").arg(body.size()).arg(maxBodyBytes));
+    const RabbitMessage message = RabbitMessage::fromJson(json::parse(body));
+
+    QString messageTerminalId;
+    QString messageComponentKey;
+    if (message.task) {
+        messageTerminalId = message.task->terminalId;
+        messageComponentKey = message.task->componentKey;
+    } else if (message.config) {
+        messageTerminalId = message.config->terminalId;
+        messageComponentKey = message.config->key;
+    }
+    ServiceTerminals& terminals = service<ServiceTerminals>();
+    const QString ownComponentKey = service<Config>().componentKey();
+    if ((!message.task && !message.config) || messageTerminalId != terminals.terminalId()
+        || messageComponentKey != ownComponentKey) {
+        logT(QStringLiteral("Игнор сообщения: не совпали terminalId или componentKey messageTerminalId[")
+            + messageTerminalId + QStringLiteral("] expectedTerminalId[") + terminals.terminalId()
+            + QStringLiteral("] messageComponentKey[") + messageComponentKey
+            + QStringLiteral("] expectedComponentKey[") + ownComponentKey + QLatin1Char(']'));
+        health().markRabbitIgnored(QString::fromUtf8(ignoredWrongAddress));
+        return;
+    }
+
+    if (message.config) {
+        terminals.updateConfig(message.config->data);
+    } else if (message.task->isGsUpdateContext()) {
+        applyContext(*message.task);
+    } else if (message.task->isGuestScreenPing()) {
+        // Completing the task goes on after this message; the handler catches its own failures.
+        [[maybe_unused]] auto completing = service<PingTaskHandler>().handle(*message.task);
+    } else {
+        logT(QStringLiteral("Игнор rabbit-сообщения с неподдерживаемым методом method[") + message.method
+            + QLatin1Char(']'));
+        health().markRabbitIgnored(QString::fromUtf8(ignoredUnsupportedMethod));
+    }
+}
+
+void RabbitMessageHandler::applyContext(const CreateTaskData& task)
+{
+    const std::optional<QString>& contextTerminalId = task.context.terminalId;
+    const std::optional<RootPayload>& pairing = service<ServicePayloads>().data();
+    const std::optional<QString> pairedTerminalId
+        = pairing ? std::optional(pairing->payload.connection.terminalId) : std::nullopt;
+    if (!pairedTerminalId || pairedTerminalId != contextTerminalId) {
+        logI(QStringLiteral("Игнор сообщения от другого терминала. messageTerminalId[") + task.terminalId
+            + QStringLiteral("] contextTerminalId[") + orNull(contextTerminalId)
+            + QStringLiteral("] payloadTerminalId[") + orNull(pairedTerminalId) + QLatin1Char(']'));
+        health().markRabbitIgnored(QString::fromUtf8(ignoredOtherTerminal));
+        return;
+    }
+
+    const QDateTime now = linkNow();
+    const QDateTime latestTrusted = now.addSecs(futureToleranceSecs);
+    std::optional<QDateTime> prev = _prevCreatedAt;
+    const std::optional<QDateTime>& created = task.createdAt;
+    if (prev && *prev > latestTrusted) {
+        logE(QStringLiteral("Сброс некорректного prevCreatedAt из будущего prevCreatedAt[")
+            + linktimes::plainText(prev) + QStringLiteral("] now[") + linktimes::plainText(now)
+            + QLatin1Char(']'));
+        prev.reset();
+        _prevCreatedAt.reset();
+    }
+    if (created && *created > latestTrusted) {
+        logE(QStringLiteral("Игнор сообщения с подозрительным createdAt из будущего newCreatedAt[")
+            + linktimes::plainText(created) + QStringLiteral("] now[") + linktimes::plainText(now)
+            + QLatin1Char(']'));
+        health().markRabbitIgnored(QString::fromUtf8(ignoredFromFuture));
+        return;
+    }
+    if (prev && created && *created < *prev) {
+        const qint64 deltaMs = created->msecsTo(*prev);
+        const QString times = QStringLiteral("prevCreatedAt[") + linktimes::plainText(prev)
+            + QStringLiteral("] newCreatedAt[") + linktimes::plainText(created) + QStringLiteral("] deltaMs[")
+            + QString::number(deltaMs) + QLatin1Char(']');
+        if (deltaMs > unsortedToleranceMs) {
+            logI(QStringLiteral("Игнор старого сообщения. ") + times);
+            health().markRabbitIgnored(QString::fromUtf8(ignoredOld));
+            return;
+        }
+        logI(QStringLiteral("Принимаем слегка несортированное сообщение ") + times);
+    }
+    if (!created)
+        logI(QStringLiteral("Применяем контекст без createdAt prevCreatedAt[") + linktimes::plainText(prev)
+            + QStringLiteral("] contextTerminalId[") + orNull(contextTerminalId) + QLatin1Char(']'));
+    _prevCreatedAt = created;
+
+    const AppContext& context = task.context;
+    logI(QStringLiteral("Применяем app context createdAt[") + linktimes::plainText(created)
+        + QStringLiteral("] currentPosScreen[") + orNull(context.currentPosScreen)
+        + QStringLiteral("] orderOpened[") + orNull(context.orderOpened) + QStringLiteral("] orderId[")
+        + (context.order ? context.order->id : QStringLiteral("null")) + QStringLiteral("] orderNumber[")
+        + orNull(context.order ? context.order->number : std::nullopt) + QLatin1Char(']'));
+    service<ServiceAppContext>().setContext(context);
+    service<ServiceTerminals>().updateSubscribedAt();
+    health().markContextUpdated(created);
+}
+
+QString RabbitMessageHandler::shownBody(const QByteArray& body)
+{
+    // The settings PIN of a configuration update is too short for the process-wide secret mask.
+    static const QRegularExpression pin(
+        QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[-+.\dEe]+))"));
+    QString text = QString::fromUtf8(body.left(shownBodyChars));
+    text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
+    if (body.size() > shownBodyChars)
+        text += QStringLiteral("… [%1 bytes]").arg(body.size());
+    return text;
+}

@@ -1,0 +1,69 @@
+#include "RabbitRecords.h"
+
+#include "JsonRequired.h"
+#include "LinkTimes.h"
+
+CreateTaskData CreateTaskData::fromJson(const Json& json)
+{
+    json::requireObject(json, "CreateTaskData");
+    CreateTaskData task;
+    task.id = json::readString(json, "id");
+    task.terminalId = json::readString(json, "terminal_id");
+    task.componentKey = json::readString(json, "component_key");
+    task.relativeExpiration = json::readTruncatedInt(json, "relative_expiration");
+    task.method = json::readString(json, "method");
+    if (const Json* payload = json::find(json, "payload")) {
+        task.payload = *payload;
+        if (task.isGsUpdateContext() && payload->is_object())
+            task.context = AppContext::fromJson(*payload);
+    }
+    if (const std::optional<QString> createdAt = json::readOptionalString(json, "created_at"))
+        task.createdAt = linktimes::parseIso(*createdAt);
+    return task;
+}
+
+Json CreateTaskData::toJson() const
+{
+    Json json{{"id", id.toStdString()}, {"terminal_id", terminalId.toStdString()},
+        {"component_key", componentKey.toStdString()}, {"relative_expiration", relativeExpiration},
+        {"method", method.toStdString()}, {"payload", isGsUpdateContext() ? context.toJson() : payload}};
+    if (createdAt)
+        json["created_at"] = linktimes::isoText(createdAt).toStdString();
+    return json;
+}
+
+UpdateConfigData UpdateConfigData::fromJson(const Json& json)
+{
+    json::requireObject(json, "UpdateConfigData");
+    return {json::requireString(json, "terminal_id"), json::requireString(json, "key"),
+        json::requireRecord<TerminalConfigData>(json, "data")};
+}
+
+Json UpdateConfigData::toJson() const
+{
+    return Json{
+        {"terminal_id", terminalId.toStdString()}, {"key", key.toStdString()}, {"data", data.toJson()}};
+}
+
+RabbitMessage RabbitMessage::fromJson(const Json& json)
+{
+    json::requireObject(json, "RabbitMessage");
+    RabbitMessage message;
+    message.method = json::requireString(json, "method");
+    message.data = json::requireObjectValue(json, "data");
+    if (message.method == QLatin1String(methodCreateTask))
+        message.task = CreateTaskData::fromJson(message.data);
+    else if (message.isConfigUpdate())
+        message.config = UpdateConfigData::fromJson(message.data);
+    return message;
+}
+
+Json RabbitMessage::toJson() const
+{
+    Json data = this->data;
+    if (task)
+        data = task->toJson();
+    else if (config)
+        data = config->toJson();
+    return Json{{"method", method.toStdString()}, {"data", data}};
+}

@@ -1,0 +1,423 @@
+#include "ServiceTerminals.h"
+
+#include "AppErrors.h"
+#include "BrokerLink.h"
+#include "Config.h"
+#include "JsonRequired.h"
+#include "LinkTimes.h"
+#include "LinkTimings.h"
+#include "Log.h"
+#include "Request.h"
+#include "SensitiveData.h"
+#include "ServiceAppContext.h"
+#include "ServiceConnectionHealth.h"
+#include "ServiceDevice.h"
+#include "ServicePayloads.h"
+#include "ServiceRegistry.h"
+#include "SubscriptionAlert.h"
+#include "TerminalsRestClient.h"
+#include "ToolsStorage.h"
+
+#include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+ServiceConnectionHealth& health()
+{
+    return service<ServiceConnectionHealth>();
+}
+
+template <class Duration>
+QString wholeUnits(std::chrono::milliseconds duration)
+{
+    return QString::number(std::chrono::duration_cast<Duration>(duration).count());
+}
+
+// Only attributes with a value are sent.
+void addAttribute(QList<Attribute>& attributes, const char* key, const QString& value)
+{
+    if (!value.isEmpty())
+        attributes.append({QString::fromLatin1(key), value});
+}
+
+// Runs one pass of the subscription loop from a timer or an alert; nothing is waiting for it.
+QCoro::Task<> runDetachedLoop(QCoro::Task<> pass)
+{
+    try {
+        co_await std::move(pass);
+    } catch (...) {
+        logE(QStringLiteral("Subscription loop pass failed"), AnyError::current().toString());
+    }
+}
+} // namespace
+
+ServiceTerminals::ServiceTerminals()
+{
+    _subscriptionTimer.setSingleShot(true);
+    QObject::connect(&_subscriptionTimer, &QTimer::timeout,
+        [this] { [[maybe_unused]] auto pass = runDetachedLoop(onSubscriptionTimerFire()); });
+}
+
+void ServiceTerminals::init()
+{
+    ToolsStorage& storage = service<ToolsStorage>();
+    if (const std::optional<QString> stored = storage.getStringNullable(QLatin1String(keyStorage))) {
+        try {
+            _connectData = ConnectResponse::fromJson(json::parseObject(*stored, "ConnectResponse"));
+        } catch (const std::exception& error) {
+            logE(QStringLiteral("Stored connect answer cannot be read, it is removed"),
+                QString::fromUtf8(error.what()));
+            storage.remove(QLatin1String(keyStorage));
+        }
+    }
+    _terminalId = storage.getStringNullable(QLatin1String(keyTerminalId)).value_or(QString());
+    if (_terminalId.isEmpty()) {
+        _terminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        storage.putString(QLatin1String(keyTerminalId), _terminalId);
+    }
+}
+
+void ServiceTerminals::setData(std::optional<ConnectResponse> response)
+{
+    logI(QStringLiteral("Вызван ")
+        + (response ? json::dump(sensitive::masked(response->toJson())) : QStringLiteral("null")));
+    _connectData = std::move(response);
+    ToolsStorage& storage = service<ToolsStorage>();
+    if (_connectData)
+        storage.putString(QLatin1String(keyStorage), json::dump(_connectData->toJson()));
+    else
+        storage.remove(QLatin1String(keyStorage));
+}
+
+QCoro::Task<QList<Attribute>> ServiceTerminals::connectAttributes()
+{
+    const QString deviceName = co_await service<ServiceDevice>().getDeviceName();
+    QList<Attribute> attributes;
+    addAttribute(attributes, "Device.os", service<Config>().operatingSystem());
+    addAttribute(attributes, "Device.name", deviceName);
+    // The version attribute's key is not settled with the terminals service, so none is sent.
+    logI(QStringLiteral("Connect: версия приложения недоступна, атрибут App.*.Version пропущен"));
+    addAttribute(attributes, "Device.DeviceGuid", _terminalId);
+    if (const std::optional<RootPayload>& pairing = service<ServicePayloads>().data()) {
+        const TerminalInfo& info = pairing->payload.terminalInfo;
+        addAttribute(attributes, "Pos.Restaurant.Address", info.restaurant.address);
+        addAttribute(attributes, "Pos.Restaurant.CompanyName", info.restaurant.companyName);
+        addAttribute(attributes, "Pos.Restaurant.Name", info.restaurant.name);
+        addAttribute(attributes, "Pos.Terminal.Name", info.terminal.name);
+        addAttribute(attributes, "Pos.Terminal.Group.Id", info.terminalGroup.id);
+        addAttribute(attributes, "Pos.Terminal.Group.Name", info.terminalGroup.name);
+    }
+    co_return attributes;
+}
+
+QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDialog, bool isShowDefaultErrors)
+{
+    ConnectData data;
+    data.attributes = co_await connectAttributes();
+    Request<ConnectResponse> request(service<TerminalsRestClient>().sendConnect(data, _terminalId),
+        {.isShowDefaultErrors = isShowDefaultErrors});
+    if (withProgressDialog)
+        request.withProgressDialog();
+    const ConnectResponse response
+        = co_await request.sendForResult(QStringLiteral("Failed terminals connect"));
+    setData(response);
+    co_await service<BrokerLink>().startListen(response.rabbitMqConfig);
+    co_return ConnectResponse(response);
+}
+
+QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(SubscribeOptions options)
+{
+    const QString source = options.source;
+    const QString deviceName = co_await service<ServiceDevice>().getDeviceName();
+    const std::optional<RootPayload> pairing = service<ServicePayloads>().data();
+    if (!pairing) {
+        logE(QStringLiteral("sendSubscribe[") + source
+            + QStringLiteral("] пропущен: pluginConnectionData == null"));
+        health().markSubscribeError(QStringLiteral("pluginConnectionData == null"), source);
+        co_return std::nullopt;
+    }
+    const Connection connection = pairing->payload.connection;
+    QElapsedTimer clock;
+    clock.start();
+    logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] старт terminalIdПлагина[")
+        + connection.terminalId + QStringLiteral("] componentПлагина[") + connection.componentName
+        + QStringLiteral("] terminalIdЛокальный[") + _terminalId + QLatin1Char(']'));
+
+    const TaskData task
+        = TaskData::guestScreenSubscribe(_terminalId, deviceName, service<Config>().componentKey());
+    Request<TaskResponse> request(
+        service<TerminalsRestClient>().sendTask(connection.componentName, task, connection.terminalId),
+        {.isShowDefaultErrors = options.isShowDefaultErrors});
+    if (options.withProgressDialog)
+        request.withProgressDialog();
+    const ResponseDetails<TaskResponse> details = co_await request.send();
+    const QString elapsedMs = QString::number(clock.elapsed());
+    if (details.isError) {
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[")
+            + elapsedMs + QStringLiteral("] details[") + details.toString() + QLatin1Char(']'));
+        health().markSubscribeError(details.toString(), source);
+        std::rethrow_exception(details.failure(QStringLiteral("Failed terminals connect")));
+    }
+
+    TaskResponse finalTask;
+    std::optional<AnyError> failure;
+    try {
+        finalTask = co_await resolveFinalTaskResponse(*details.data);
+        logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] финальный ответ status[")
+            + QString::number(finalTask.status) + QStringLiteral("] elapsedMs[") + elapsedMs
+            + QLatin1Char(']'));
+        handleSubscribeTaskResponse(finalTask, options.restartTimerOnSuccess, source);
+    } catch (...) {
+        failure = AnyError::current();
+    }
+    if (failure) {
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка обработки elapsedMs[")
+                + elapsedMs + QLatin1Char(']'),
+            failure->toString());
+        health().markSubscribeError(failure->toString(), source);
+        failure->rethrow();
+    }
+    co_return std::optional<TaskResponse>(finalTask);
+}
+
+QCoro::Task<TaskResponse> ServiceTerminals::resolveFinalTaskResponse(TaskResponse response)
+{
+    if (response.status == TaskStatus::inProcess)
+        co_return co_await pollTaskUntilFinal(response.id);
+    if (response.status != TaskStatus::done && response.status != TaskStatus::failed)
+        throw FailedSubscribeError(
+            QStringLiteral("Неожиданный статус задачи: ") + QString::number(response.status));
+    co_return TaskResponse(response);
+}
+
+QCoro::Task<TaskResponse> ServiceTerminals::pollTaskUntilFinal(QString taskId)
+{
+    const LinkTimings timings = linkTimings();
+    const QDeadlineTimer deadline(timings.taskPollDeadline);
+    while (!deadline.hasExpired()) {
+        const TaskResponse task = co_await fetchTask(taskId);
+        if (task.status == TaskStatus::done || task.status == TaskStatus::failed)
+            co_return TaskResponse(task);
+        co_await QCoro::sleepFor(timings.taskPollInterval);
+    }
+    throw FailedSubscribeError(QStringLiteral("Таймаут ожидания задачи taskId[") + taskId + QLatin1Char(']'));
+}
+
+void ServiceTerminals::handleSubscribeTaskResponse(
+    const TaskResponse& task, bool restartTimerOnSuccess, const QString& source)
+{
+    if (task.status != TaskStatus::done) {
+        const QString reason = QStringLiteral("status[") + QString::number(task.status)
+            + QStringLiteral("] result[") + taskResultText(task.result) + QLatin1Char(']');
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] завершился неуспешно ") + reason);
+        health().markSubscribeError(reason, source);
+        throw FailedSubscribeError(extractTaskErrorMessage(task.result));
+    }
+    _timerErrorSince.reset();
+    health().markSubscribeSuccess(source);
+    updateSubscribedAt();
+    if (restartTimerOnSuccess)
+        startSubscriptionTimer();
+    if (!task.result || !task.result->is_object())
+        return;
+    // Applied as the POS sent it: the terminal and time checks of broker messages do not apply here.
+    AppContext context = AppContext::fromJson(*task.result);
+    const QString description = QStringLiteral("sendSubscribe[") + source
+        + QStringLiteral("] контекст применен terminalIdКонтекста[") + context.terminalId.value_or("null")
+        + QStringLiteral("] currentPosScreen[") + context.currentPosScreen.value_or("null")
+        + QStringLiteral("] orderOpened[")
+        + (context.orderOpened ? QVariant(*context.orderOpened).toString() : QStringLiteral("null"))
+        + QLatin1Char(']');
+    service<ServiceAppContext>().setContext(std::move(context));
+    logI(description);
+}
+
+std::optional<QString> ServiceTerminals::extractTaskErrorMessage(const std::optional<Json>& result)
+{
+    if (!result || result->is_null())
+        return std::nullopt;
+    if (result->is_string())
+        return toQString(result->get<std::string>());
+    if (result->is_object() && result->contains("message")) {
+        const Json& message = (*result)["message"];
+        if (message.is_null())
+            return std::nullopt;
+        return taskResultText(message);
+    }
+    return json::dump(*result);
+}
+
+QString ServiceTerminals::taskResultText(const std::optional<Json>& result)
+{
+    if (!result || result->is_null())
+        return QStringLiteral("null");
+    return result->is_string() ? toQString(result->get<std::string>()) : json::dump(*result);
+}
+
+QCoro::Task<> ServiceTerminals::sendConnectForRecovery()
+{
+    co_await sendConnect(false, false);
+}
+
+QCoro::Task<> ServiceTerminals::sendSubscribeForRecovery()
+{
+    const SubscribeOptions recovery{.isShowDefaultErrors = false,
+        .restartTimerOnSuccess = true,
+        .source = QString::fromUtf8(sourceRabbitReconnect)};
+    co_await sendSubscribe(recovery);
+}
+
+void ServiceTerminals::startSubscriptionTimer()
+{
+    const std::chrono::milliseconds period = linkTimings().subscriptionPeriod;
+    logI(QStringLiteral("Запуск таймера подписки через [") + wholeUnits<std::chrono::seconds>(period)
+        + QStringLiteral("] сек последнееОбновление[") + linktimes::isoText(_subscribedAt)
+        + QLatin1Char(']'));
+    scheduleLoopRun(period);
+}
+
+void ServiceTerminals::scheduleLoopRun(std::chrono::milliseconds delay)
+{
+    _subscriptionTimer.stop();
+    if (_isDisposed)
+        return;
+    _subscriptionTimer.start(delay);
+}
+
+void ServiceTerminals::updateSubscribedAt()
+{
+    _subscribedAt = linkNow();
+    _timerErrorSince.reset();
+}
+
+QCoro::Task<> ServiceTerminals::onSubscriptionTimerFire()
+{
+    if (!_connectData) {
+        logE(QStringLiteral("_onSubscriptionTimerFire пропущен: connectData == null"));
+        co_return;
+    }
+    std::optional<AnyError> failure;
+    try {
+        co_await sendPing();
+        std::optional<qint64> configured;
+        if (_connectData && _connectData->config.data)
+            configured = _connectData->config.data->sessionTimeoutMinutes;
+        const qint64 renewalMinutes = std::lround(configured.value_or(defaultSessionTimeoutMinutes) * 0.75);
+        const QDateTime threshold = linkNow().addSecs(-renewalMinutes * 60);
+        logI(QStringLiteral("_onSubscriptionTimerFire таймаутСессииМинут[") + QString::number(renewalMinutes)
+            + QStringLiteral("] порогВремени[") + linktimes::isoText(threshold)
+            + QStringLiteral("] последнееОбновление[") + linktimes::isoText(_subscribedAt)
+            + QLatin1Char(']'));
+        // Named: GCC 12 mishandles temporaries with destructors inside a co_await expression.
+        const SubscribeOptions renewal{.isShowDefaultErrors = false,
+            .restartTimerOnSuccess = false,
+            .source = QString::fromUtf8(sourceTimer)};
+        if (_subscribedAt && *_subscribedAt >= threshold)
+            logI(QStringLiteral("_onSubscriptionTimerFire пропуск sendSubscribe: подписка еще актуальна"));
+        else
+            co_await sendSubscribe(renewal);
+        startSubscriptionTimer();
+    } catch (...) {
+        failure = AnyError::current();
+    }
+    if (!failure)
+        co_return;
+    health().markSubscribeError(failure->toString(), QString::fromUtf8(sourceTimerCallback));
+    logE(QStringLiteral("_onSubscriptionTimerFire завершился с ошибкой, включаем восстановление"),
+        failure->toString());
+    co_await handleSubscriptionTimerError(*failure);
+}
+
+QCoro::Task<> ServiceTerminals::handleSubscriptionTimerError(AnyError error)
+{
+    const LinkTimings timings = linkTimings();
+    const QDateTime now = linkNow();
+    if (!_timerErrorSince)
+        _timerErrorSince = now;
+    const qint64 elapsedMs = _timerErrorSince->msecsTo(now);
+    const QString limit = wholeUnits<std::chrono::minutes>(timings.subscriptionAlertAfter);
+    if (elapsedMs >= timings.subscriptionAlertAfter.count()) {
+        logE(QStringLiteral("Ошибка _onSubscriptionTimerFire не устранена за [") + limit
+            + QStringLiteral("] минут, показываем popup"));
+        co_await showSubscriptionErrorPopup(error);
+        co_return;
+    }
+    logI(QStringLiteral("Восстановление _onSubscriptionTimerFire: повтор через [")
+        + wholeUnits<std::chrono::minutes>(timings.subscriptionRetry)
+        + QStringLiteral("] минут elapsedМинут[") + QString::number(elapsedMs / 60000)
+        + QStringLiteral("] лимитМинут[") + limit + QLatin1Char(']'));
+    scheduleLoopRun(timings.subscriptionRetry);
+}
+
+QCoro::Task<> ServiceTerminals::showSubscriptionErrorPopup(AnyError error)
+{
+    if (_isErrorPopupShown)
+        co_return; // the alert on screen retries
+    if (isOperational()) {
+        logI(QStringLiteral("Ошибка subscribe, но приложение уже получает контекст — popup не показываем"));
+        _timerErrorSince.reset();
+        startSubscriptionTimer();
+        co_return;
+    }
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    if (!registry.isRegistered<SubscriptionAlert>() || !registry.get<SubscriptionAlert>().canShow()) {
+        logE(QStringLiteral("Не удалось показать popup: отсутствует контекст"));
+        scheduleLoopRun(linkTimings().subscriptionRetry);
+        co_return;
+    }
+    _isErrorPopupShown = true;
+    _subscriptionTimer.stop();
+    std::optional<AnyError> failure;
+    try {
+        const QString details = error.toString();
+        co_await registry.get<SubscriptionAlert>().showErrorRetry(details);
+    } catch (...) {
+        failure = AnyError::current();
+    }
+    _isErrorPopupShown = false;
+    if (failure)
+        failure->rethrow();
+    // The alert closed through its retry: a fresh pass of the loop (not nested in this one, so hours of
+    // retries do not pile up), which may show the alert again.
+    scheduleLoopRun(std::chrono::milliseconds(0));
+}
+
+bool ServiceTerminals::isOperational() const
+{
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    return _connectData && registry.isRegistered<BrokerLink>() && registry.get<BrokerLink>().isConnected()
+        && service<ServiceAppContext>().context().has_value();
+}
+
+QString ServiceTerminals::getSettingsPin() const
+{
+    if (_connectData && _connectData->config.data && _connectData->config.data->settingsPin)
+        return *_connectData->config.data->settingsPin;
+    return service<Config>().deployment().defaultPin;
+}
+
+void ServiceTerminals::updateConfig(TerminalConfigData data)
+{
+    logI(QStringLiteral("data [") + json::dump(sensitive::masked(data.toJson())) + QLatin1Char(']'));
+    if (_connectData)
+        _connectData = _connectData->withConfig(TerminalConfig{std::move(data)});
+}
+
+void ServiceTerminals::clear()
+{
+    setData(std::nullopt);
+    _subscriptionTimer.stop();
+    _timerErrorSince.reset();
+}
+
+void ServiceTerminals::onDispose()
+{
+    _isDisposed = true;
+    _subscriptionTimer.stop();
+    _timerErrorSince.reset();
+    _isErrorPopupShown = false;
+}

@@ -1,0 +1,160 @@
+#include "LinkFixtures.h"
+#include "ServiceConnectionHealth.h"
+#include "TestMain.h"
+
+using namespace std::chrono_literals;
+
+class TestConnectionHealth : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<testsupport::CapturedLog> _log;
+    std::shared_ptr<testsupport::ManualClock> _clock;
+
+private slots:
+    void init()
+    {
+        ServiceRegistry::instance().reset();
+        _log = testsupport::captureLog();
+        _clock = testsupport::registerLinkTimings();
+    }
+
+    void cleanup() { ServiceRegistry::instance().reset(); }
+
+    void summaryLineCountsTheWindow()
+    {
+        ServiceConnectionHealth health;
+        health.init();
+        health.markRabbitDisconnected(); // the first start of listening stops first
+        _clock->advance(1s);
+        health.markRabbitConnected();
+        for (int i = 0; i < 3; ++i)
+            health.markRabbitMessageReceived();
+        health.markRabbitIgnored("несовпадение_terminal_или_component");
+        health.markRabbitIgnored("несовпадение_terminal_или_component");
+        health.markRabbitIgnored("старое_сообщение");
+        _clock->advance(2min);
+        health.markContextUpdated(QDateTime(QDate(2026, 12, 15), QTime(12, 1, 0, 250), Qt::UTC));
+        health.markRabbitDecodeError("not JSON");
+        health.markSubscribeSuccess("ручной");
+        health.markSubscribeSuccess("rabbit_reconnect");
+        health.markSubscribeSuccess("ручной");
+        _clock->advance(10min);
+        health.markSubscribeError("status[2]", "таймер");
+        health.markPingSuccess();
+        health.markPingError(); // counted without a line
+        health.markRabbitError("heartbeat");
+        _clock->advance(30min - 12min - 1s);
+
+        QCOMPARE(health.windowSummary(),
+            QString(
+                "Сводка состояния подключения окноМинут[30] rabbitПодключенСейчас[true] rabbitПодключения[1] "
+                "rabbitОтключения[1] rabbitОшибки[1] rabbitСообщения[3] обновленияКонтекста[1] "
+                "ошибкиДекодированияRabbit[1] subscribeУспех[3] subscribeОшибки[1] pingУспех[1] "
+                "pingОшибки[1] "
+                "игнорыПоПричинам[несовпадение_terminal_или_component:2,старое_сообщение:1] "
+                "subscribeУспехПоИсточнику[ручной:2,rabbit_reconnect:1] subscribeОшибкиПоИсточнику[таймер:1] "
+                "последнееПодключениеRabbit[2026-12-15T12:00:01.000] "
+                "последнееОтключениеRabbit[2026-12-15T12:00:00.000] "
+                "последняяОшибкаRabbit[2026-12-15T12:12:01.000] "
+                "последнееОбновлениеКонтекста[2026-12-15T12:02:01.000] "
+                "последнийУспехSubscribe[2026-12-15T12:02:01.000] "
+                "последняяОшибкаSubscribe[2026-12-15T12:12:01.000]"));
+
+        // A new window: counters and maps start again, the last times stay.
+        health.logWindowSummary();
+        QVERIFY(_log->contains(
+            "[I] [ServiceConnectionHealth.logWindowSummary] Сводка состояния подключения окноМинут[30]"));
+        _clock->advance(5min);
+        QCOMPARE(health.windowSummary(),
+            QString(
+                "Сводка состояния подключения окноМинут[5] rabbitПодключенСейчас[true] rabbitПодключения[0] "
+                "rabbitОтключения[0] rabbitОшибки[0] rabbitСообщения[0] обновленияКонтекста[0] "
+                "ошибкиДекодированияRabbit[0] subscribeУспех[0] subscribeОшибки[0] pingУспех[0] "
+                "pingОшибки[0] "
+                "игнорыПоПричинам[-] subscribeУспехПоИсточнику[-] subscribeОшибкиПоИсточнику[-] "
+                "последнееПодключениеRabbit[2026-12-15T12:00:01.000] "
+                "последнееОтключениеRabbit[2026-12-15T12:00:00.000] "
+                "последняяОшибкаRabbit[2026-12-15T12:12:01.000] "
+                "последнееОбновлениеКонтекста[2026-12-15T12:02:01.000] "
+                "последнийУспехSubscribe[2026-12-15T12:02:01.000] "
+                "последняяОшибкаSubscribe[2026-12-15T12:12:01.000]"));
+    }
+
+    void marksLogWhatWentWrong_data()
+    {
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QString>("line"); // empty: no line
+        QTest::newRow("broker error")
+            << 0
+            << "[E] [ServiceConnectionHealth.markRabbitError] Мониторинг подключения: ошибка Rabbit [closed]";
+        QTest::newRow("decode error") << 1
+                                      << "[E] [ServiceConnectionHealth.markRabbitDecodeError] Мониторинг "
+                                         "подключения: ошибка декодирования Rabbit [closed]";
+        QTest::newRow("subscribe error") << 2
+                                         << "[E] [ServiceConnectionHealth.markSubscribeError] Мониторинг "
+                                            "подключения: ошибка subscribe источник[таймер] ошибка[closed]";
+        QTest::newRow("ping error")
+            << 3
+            << "[E] [ServiceConnectionHealth.markPingError] Мониторинг подключения: ошибка ping [closed]";
+        QTest::newRow("ping error without text") << 4 << "";
+        QTest::newRow("context with creation time")
+            << 5
+            << "[I] [ServiceConnectionHealth.markContextUpdated] Мониторинг подключения: контекст обновлен "
+               "createdAt[2026-12-15 11:59:58.500Z]";
+        QTest::newRow("context without creation time") << 6 << "";
+    }
+    void marksLogWhatWentWrong()
+    {
+        QFETCH(int, mark);
+        QFETCH(QString, line);
+        ServiceConnectionHealth health;
+        const QString error = "closed";
+        switch (mark) {
+        case 0:
+            health.markRabbitError(error);
+            break;
+        case 1:
+            health.markRabbitDecodeError(error);
+            break;
+        case 2:
+            health.markSubscribeError(error, "таймер");
+            break;
+        case 3:
+            health.markPingError(error);
+            break;
+        case 4:
+            health.markPingError();
+            break;
+        case 5:
+            health.markContextUpdated(QDateTime(QDate(2026, 12, 15), QTime(11, 59, 58, 500), Qt::UTC));
+            break;
+        default:
+            health.markContextUpdated(std::nullopt);
+            break;
+        }
+        const QStringList marks = _log->lines.filter("Мониторинг подключения");
+        if (line.isEmpty()) {
+            QVERIFY2(marks.isEmpty(), qPrintable(marks.join('\n')));
+        } else {
+            QCOMPARE(marks.size(), 1);
+            QVERIFY2(marks[0].endsWith(line), qPrintable(marks[0]));
+        }
+    }
+
+    void summaryIsWrittenEveryPeriodAndOnDispose()
+    {
+        ServiceRegistry::instance().registerInstance<LinkTimings>(
+            std::make_shared<LinkTimings>(LinkTimings{.healthSummaryPeriod = 50ms}));
+        ServiceConnectionHealth health;
+        health.init();
+        QVERIFY(_log->contains("Мониторинг подключения запущен периодМинут[0]"));
+        QTRY_VERIFY_WITH_TIMEOUT(_log->lines.filter("Сводка состояния подключения").size() >= 2, 5000);
+        health.onDispose();
+        const qsizetype written = _log->lines.filter("Сводка состояния подключения").size();
+        QTest::qWait(200);
+        QCOMPARE(_log->lines.filter("Сводка состояния подключения").size(), written);
+    }
+};
+
+GS_TEST_MAIN(TestConnectionHealth)
+#include "tst_connection_health.moc"
