@@ -1,10 +1,8 @@
 #include "NavigatorSubscriptionAlert.h"
 
-#include "AppTranslates.h"
 #include "ServiceRegistry.h"
 #include "ToolsNavigator.h"
-
-#include <QCoroFuture>
+#include "WidgetAlert.h"
 
 bool NavigatorSubscriptionAlert::canShow() const
 {
@@ -14,12 +12,8 @@ bool NavigatorSubscriptionAlert::canShow() const
 
 QCoro::Task<> NavigatorSubscriptionAlert::showErrorRetry(QString details)
 {
-    NavigatorRoute route{QStringLiteral("WidgetAlert"),
-        {{QStringLiteral("text"), translations::toString(AppTranslates::errorUnknown)},
-            {QStringLiteral("buttonText"), translations::toString(AppTranslates::alertRepeat)},
-            {QStringLiteral("isError"), true}, {QStringLiteral("debugMessage"), details}},
-        NavigatorRoute::Kind::Dialog};
-    route.barrierDismissible = false;
-    QFuture<QVariant> closed = service<ToolsNavigator>().push(std::move(route));
-    co_await closed;
+    // The retry itself is the session's next loop pass, which starts once the alert has closed.
+    const WidgetAlert alert = WidgetAlert::errorRetry(std::move(details), [] { });
+    QCoro::Task<QVariant> shown = alert.show(false);
+    co_await shown;
 }

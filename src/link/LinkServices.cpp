@@ -32,6 +32,7 @@ void registerLinkServices()
     lazy<ServiceDevice>();
     lazy<ServiceTerminals>();
     alsoAs<TerminalLinkSession, ServiceTerminals>();
+    alsoAs<LinkOperational, ServiceTerminals>();
     lazy<ServiceConnectionHealth>();
     alsoAs<BrokerHealthMarks, ServiceConnectionHealth>();
     lazy<RabbitMessageHandler>();

@@ -2,6 +2,7 @@
 
 #include "AnyError.h"
 #include "ConnectRecords.h"
+#include "LinkOperational.h"
 #include "TaskRecords.h"
 #include "TerminalLinkSession.h"
 
@@ -18,7 +19,7 @@
 // subscription loop that validates the whole link once a minute (a ping task the display sends to
 // itself over the broker), renews the subscription before the session time-out and shows an alert when
 // failures last an hour.
-class ServiceTerminals : public TerminalLinkSession {
+class ServiceTerminals : public TerminalLinkSession, public LinkOperational {
 public:
     static constexpr auto keyTerminalId = "ServiceTerminals.keyTerminalId";
     static constexpr auto keyStorage = "ServiceTerminals.keyStorage";
@@ -64,7 +65,7 @@ public:
     // The subscription is alive: a subscription succeeded or the broker delivered a context.
     void updateSubscribedAt();
     // Connected, consuming the queue, and holding a context.
-    bool isOperational() const;
+    bool isOperational() const override;
     QString getSettingsPin() const;
     // A new terminal configuration from the broker; the stored connect answer keeps the old one.
     void updateConfig(TerminalConfigData data);
