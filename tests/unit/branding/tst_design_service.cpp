@@ -28,6 +28,23 @@ void applyGeneralDesign(const QByteArray& designJson)
 }
 } // namespace
 
+// The design as QML sees it: a "Design" facade in an engine's root context.
+struct QmlDesign {
+    Design facade;
+    QQmlEngine engine;
+
+    QmlDesign() { engine.rootContext()->setContextProperty(QStringLiteral("Design"), &facade); }
+
+    QVariant evaluate(const QString& expression)
+    {
+        QQmlExpression e(engine.rootContext(), nullptr, expression);
+        const QVariant value = e.evaluate();
+        if (e.hasError())
+            qWarning() << e.error().toString();
+        return value;
+    }
+};
+
 class TestDesignService : public QObject {
     Q_OBJECT
 
@@ -109,16 +126,8 @@ private slots:
         QCOMPARE(onlyBasic([] { return 1; }).has_value(), drawn == "basic");
         QCOMPARE(onlyModern([] { return 1; }).has_value(), drawn == "modern");
 
-        Design facade;
-        QQmlEngine engine;
-        engine.rootContext()->setContextProperty(QStringLiteral("Design"), &facade);
-        const auto evaluate = [&](const QString& expression) {
-            QQmlExpression e(engine.rootContext(), nullptr, expression);
-            const QVariant value = e.evaluate();
-            if (e.hasError())
-                qWarning() << e.error().toString();
-            return value;
-        };
+        QmlDesign qml;
+        const auto evaluate = [&](const QString& expression) { return qml.evaluate(expression); };
         QCOMPARE(evaluate("Design.preset").toString(), drawn);
         QCOMPARE(evaluate("Design.isBasic").toBool(), drawn == "basic");
         QCOMPARE(evaluate("Design.isClassic").toBool(), drawn == "classic");
@@ -308,16 +317,8 @@ private slots:
     void qmlReadsTheDesign()
     {
         applyGeneralDesign("{\"preset\":\"classic\",\"button_border_radius\":6}");
-        Design facade;
-        QQmlEngine engine;
-        engine.rootContext()->setContextProperty(QStringLiteral("Design"), &facade);
-        const auto evaluate = [&](const QString& expression) {
-            QQmlExpression e(engine.rootContext(), nullptr, expression);
-            const QVariant value = e.evaluate();
-            if (e.hasError())
-                qWarning() << e.error().toString();
-            return value;
-        };
+        QmlDesign qml;
+        const auto evaluate = [&](const QString& expression) { return qml.evaluate(expression); };
         QCOMPARE(evaluate("Design.preset").toString(), QStringLiteral("classic"));
         QCOMPARE(evaluate("Design.basic.colorGeneralFF1E1E").value<QColor>().rgba(), 0xffff1e1eu);
         QCOMPARE(evaluate("Design.configSwitch(1, 2, 3)").toInt(), 2);
@@ -329,7 +330,7 @@ private slots:
         QVERIFY(evaluate("Design.preloaderTone === undefined").toBool());
 
         // A Text takes the style's font: the design family is drawn by the face that stands in for it.
-        QQmlComponent text(&engine);
+        QQmlComponent text(&qml.engine);
         text.setData("import QtQuick\nText { font: Design.classic.styleTitle70.font }", QUrl());
         std::unique_ptr<QObject> item(text.create());
         QVERIFY2(item, qPrintable(text.errorString()));
@@ -338,7 +339,7 @@ private slots:
         QCOMPARE(font.families().value(0), QStringLiteral("Helsa Display"));
         QCOMPARE(font.stretch(), 60);
 
-        QSignalSpy changed(&facade, &Design::designChanged);
+        QSignalSpy changed(&qml.facade, &Design::designChanged);
         design().setDesignConfigType(QStringLiteral("modern"));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(evaluate("Design.configSwitch(1, 2, 3)").toInt(), 3);
