@@ -30,6 +30,15 @@ struct ReceivedRequest {
 };
 
 // Stands in for the crash-report service on loopback and keeps what it was sent.
+// A crash address on a loopback port that nobody listens on any more.
+QString unreachableDsn()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        qFatal("no free loopback port");
+    return QStringLiteral("http://%1@127.0.0.1:%2/42").arg(QLatin1String(publicKey)).arg(closed.serverPort());
+}
+
 class EnvelopeReceiver {
 public:
     EnvelopeReceiver()
@@ -257,13 +266,9 @@ private slots:
         EnvelopeReceiver receiver;
         receiver.status = QHttpServerResponse::StatusCode(status);
         QString dsn = receiver.dsn();
-        if (refused) { // a port nobody listens on
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost));
-            dsn = QStringLiteral("http://%1@127.0.0.1:%2/42")
-                      .arg(QLatin1String(publicKey))
-                      .arg(closed.serverPort());
-        }
+        if (refused)
+
+            dsn = unreachableDsn();
         ServiceCrashReporter reporter({.dsn = dsn});
 
         reporter.captureEvent("boom", CrashReporter::Level::Error);
@@ -317,13 +322,9 @@ private slots:
             EnvelopeReceiver failing;
             failing.status = QHttpServerResponse::StatusCode(status);
             QString dsn = failing.dsn();
-            if (status == 0) { // a port nobody listens on
-                QTcpServer closed;
-                QVERIFY(closed.listen(QHostAddress::LocalHost));
-                dsn = QStringLiteral("http://%1@127.0.0.1:%2/42")
-                          .arg(QLatin1String(publicKey))
-                          .arg(closed.serverPort());
-            }
+            if (status == 0)
+
+                dsn = unreachableDsn();
             ServiceCrashReporter reporter({.dsn = dsn});
             reporter.captureEvent("lost on the way", CrashReporter::Level::Error);
             QTRY_COMPARE_WITH_TIMEOUT(logLinesWith("Crash report not delivered").size(), 1, 10000);
