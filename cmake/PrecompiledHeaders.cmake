@@ -22,12 +22,31 @@ if(GUEST_SCREEN_PCH)
     <boost/multiprecision/cpp_int.hpp>)
   gs_set_warnings(gs_pch)
   set_target_properties(gs_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+  # The checksum ccache hashes instead of the compiled header (see PchChecksum.cmake); written before
+  # any user of the header compiles, so even the first build of a fresh clone can hit the cache.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(pch_dir ${CMAKE_BINARY_DIR}/CMakeFiles/gs_pch.dir)
+    add_custom_command(OUTPUT ${pch_dir}/cmake_pch.hxx.gch.sum
+      COMMAND ${CMAKE_COMMAND} -DCOMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json
+              -DSOURCE=${pch_dir}/cmake_pch.hxx.cxx -DHEADER=${pch_dir}/cmake_pch.hxx
+              -DOUTPUT=${pch_dir}/cmake_pch.hxx.gch.sum
+              "-DCOMPILER_ID=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}"
+              -P ${CMAKE_CURRENT_LIST_DIR}/PchChecksum.cmake
+      DEPENDS ${pch_dir}/cmake_pch.hxx.gch ${CMAKE_CURRENT_LIST_DIR}/PchChecksum.cmake
+      COMMENT "Checksum of the precompiled header for the compile cache"
+      VERBATIM)
+    add_custom_target(gs_pch_checksum DEPENDS ${pch_dir}/cmake_pch.hxx.gch.sum)
+  endif()
 endif()
 
 # Lets `target` reuse the shared compiled header.
 function(gs_use_pch target)
   if(GUEST_SCREEN_PCH)
     target_precompile_headers(${target} REUSE_FROM gs_pch)
+    if(TARGET gs_pch_checksum)
+      add_dependencies(${target} gs_pch_checksum)
+    endif()
     target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
   endif()
 endfunction()
