@@ -8,6 +8,7 @@
 #include "FaultInjector.h"
 #include "LokiService.h"
 #include "PairingService.h"
+#include "PictureService.h"
 #include "RequestDispatcher.h"
 #include "RequestLog.h"
 #include "Router.h"
@@ -53,6 +54,7 @@ private:
     ConfigAppService _configApp;
     LokiService _loki;
     CrashService _crash;
+    PictureService _pictures;
     AdminApi _adminApi;
     std::unique_ptr<BrokerSide> _brokerSide;
     Router _serviceRoutes;
