@@ -87,6 +87,24 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
     QCoreApplication::quit();
 }
 
+QCoro::Task<> App::startGuestCards(std::shared_ptr<Config> config, GuestCardsGallery::Options options)
+{
+    co_await init(std::move(config));
+    initCrashReporting(service<Config>());
+    if (options.preset)
+        service<ServiceOrvaneDesign>().setDesignConfigType(options.preset);
+    auto* gallery = new GuestCardsGallery(std::move(options), QCoreApplication::instance());
+    instanceApp({QStringLiteral("ScreenGuestCards"), gallery->pageProperties()});
+    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
+    if (directory.isEmpty())
+        co_return;
+    auto* window = engine() && !engine()->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
+        : nullptr;
+    co_await gallery->saveScreenshots(window, directory);
+    QCoreApplication::quit();
+}
+
 QCoro::Task<> App::init(std::shared_ptr<Config> config)
 {
     ToolsFlushbar::messageColor = QColor(143, 192, 86);

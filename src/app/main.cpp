@@ -18,10 +18,13 @@ int main(int argc, char** argv)
     QStringList args = application.arguments();
     args.removeFirst();
     const std::optional<Gallery::Options> gallery = Gallery::takeOptions(args);
+    const std::optional<GuestCardsGallery::Options> guestCards = GuestCardsGallery::takeOptions(args);
 
-    const int code = runApplication(application, [args, gallery]() -> QCoro::Task<> {
+    const int code = runApplication(application, [args, gallery, guestCards]() -> QCoro::Task<> {
         if (gallery)
             return App::startGallery(std::make_shared<ConfigProduct>(), *gallery);
+        if (guestCards)
+            return App::startGuestCards(std::make_shared<ConfigProduct>(), *guestCards);
         return App::start(std::make_shared<ConfigProduct>(), args);
     });
     // Views read services until they go: the engine first, then the services.

@@ -1,6 +1,7 @@
 #include "QmlServices.h"
 
 #include "Design.h"
+#include "ImageNetworkFactory.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -42,4 +43,8 @@ void registerQmlServices()
 void installImageProviders(QQmlEngine& engine)
 {
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    // The engine does not own its factory: it goes with the engine.
+    auto* networkImages = new ImageNetworkFactory(ImageNetworkFactory::defaultDirectory());
+    engine.setNetworkAccessManagerFactory(networkImages);
+    QObject::connect(&engine, &QObject::destroyed, [networkImages] { delete networkImages; });
 }

@@ -6,7 +6,8 @@ class QQmlEngine;
 // (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design, Preloader). The
 // services come from the registry, which keeps ownership.
 void registerQmlServices();
-// The image providers the views use ("image://tinted/..." for recoloured icons).
+// The image providers the views use ("image://tinted/..." for recoloured icons) and the network access
+// of network images, through the application's image cache.
 void installImageProviders(QQmlEngine& engine);
 
 // The URL of the root view.
