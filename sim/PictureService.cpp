@@ -41,7 +41,7 @@ QByteArray encode(const QImage& image, const char* format)
 }
 
 // A diagonal gradient with soft light discs: a calm background that reads as a promotion picture.
-QByteArray drawGreeting(int number)
+QImage drawGreeting(int number)
 {
     const Palette& palette = paletteFor(number);
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -66,11 +66,11 @@ QByteArray drawGreeting(int number)
         painter.drawEllipse(disc);
     }
     painter.end();
-    return encode(image, "JPEG");
+    return image;
 }
 
 // A head and shoulders on a coloured ground.
-QByteArray drawAvatar(int number)
+QImage drawAvatar(int number)
 {
     const Palette& palette = paletteFor(number);
     QImage image(256, 256, QImage::Format_ARGB32);
@@ -84,7 +84,7 @@ QByteArray drawAvatar(int number)
     shoulders.addRoundedRect(QRectF(38, 170, 180, 150), 80, 80);
     painter.drawPath(shoulders);
     painter.end();
-    return encode(image, "PNG");
+    return image;
 }
 } // namespace
 
@@ -97,20 +97,21 @@ void PictureService::registerRoutes(Router& router)
 HttpReply PictureService::picture(const QString& name)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(greeting|avatar)-([1-9][0-9]{0,2})\\.(jpg|png)$"));
+        QStringLiteral("^(greeting|avatar)(?:-([1-9][0-9]{0,2}))?\\.(jpg|png)$"));
     const bool notAnImage = name == u"not-an-image.jpg";
     const QRegularExpressionMatch match = pattern.match(name);
-    const bool known = notAnImage
-        || (match.hasMatch() && (match.captured(1) == u"greeting") == (match.captured(3) == u"jpg"));
-    if (!known)
+    if (!notAnImage && !match.hasMatch())
         return HttpReply::serviceError(404, "not_found", QStringLiteral("Not Found"));
+    const bool png = name.endsWith(u".png");
     if (!_drawn.contains(name)) {
-        const int number = match.captured(2).toInt();
-        _drawn.insert(name,
-            notAnImage                             ? QByteArrayLiteral("this is plain text, not a picture\n")
-                : match.captured(1) == u"greeting" ? drawGreeting(number)
-                                                   : drawAvatar(number));
+        const int number = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+        QByteArray bytes = QByteArrayLiteral("this is plain text, not a picture\n");
+        if (!notAnImage) {
+            const QImage image = match.captured(1) == u"greeting" ? drawGreeting(number) : drawAvatar(number);
+            bytes = encode(image, png ? "PNG" : "JPEG");
+        }
+        _drawn.insert(name, bytes);
     }
-    const QByteArray type = name.endsWith(u".png") ? "image/png" : "image/jpeg";
-    return HttpReply{200, type, _drawn.value(name), {}}.withHeader("Cache-Control", "public, max-age=86400");
+    return HttpReply{200, png ? "image/png" : "image/jpeg", _drawn.value(name), {}}.withHeader(
+        "Cache-Control", "public, max-age=86400");
 }

@@ -13,7 +13,8 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString exampleOrigin = QStringLiteral("http://sim.invalid");
+// Example contexts name the simulator's pictures as "{sim}/images/...".
+const QString simPlaceholder = QStringLiteral("{sim}");
 // Long enough for pictures from the simulator, the fonts and the first turn of the progress indicator.
 constexpr auto settleTime = 1500ms;
 } // namespace
@@ -41,8 +42,8 @@ std::optional<GuestCardsGallery::Options> GuestCardsGallery::takeOptions(QString
         const QString word = args.at(at);
         if (word == u"basic" || word == u"classic" || word == u"modern") {
             options.preset = word;
-        } else if ((word == u"--contexts" || word == u"--image-origin") && at + 1 < args.size()) {
-            (word == u"--contexts" ? options.contextsDirectory : options.imageOrigin) = args.at(at + 1);
+        } else if ((word == u"--contexts" || word == u"--sim") && at + 1 < args.size()) {
+            (word == u"--contexts" ? options.contextsDirectory : options.simUrl) = args.at(at + 1);
             args.removeAt(at);
         } else {
             break;
@@ -84,8 +85,8 @@ QVariant GuestCardsGallery::loadContext(const QString& name) const
         return {};
     }
     QString text = QString::fromUtf8(file.readAll());
-    if (!_options.imageOrigin.isEmpty())
-        text.replace(exampleOrigin, _options.imageOrigin);
+    if (!_options.simUrl.isEmpty())
+        text.replace(simPlaceholder, _options.simUrl);
     try {
         const AppContext context = AppContext::fromJsonText(text.toUtf8());
         return QJsonDocument::fromJson(QByteArray::fromStdString(context.toJson().dump())).toVariant();

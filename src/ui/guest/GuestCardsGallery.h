@@ -12,9 +12,9 @@
 class QQuickWindow;
 
 // The review mode of the guest cards: `guest-screen --guest-cards [basic|classic|modern] --contexts DIR
-// [--image-origin URL]` shows the guest panel, the payment card and the idle carousel for the example
-// contexts of DIR (wire format), at the sizes the home screen gives them. Pictures the contexts name under
-// "http://sim.invalid" are fetched from URL instead (a running simulator). With GUEST_SCREEN_SNAPSHOT_DIR
+// [--sim URL]` shows the guest panel, the payment card and the idle carousel for the example
+// contexts of DIR (wire format), at the sizes the home screen gives them. Pictures the contexts name as
+// "{sim}/images/..." come from the simulator at URL. With GUEST_SCREEN_SNAPSHOT_DIR
 // set it saves every state as "guest-<state>-<preset>-<W>x<H>.png" and quits.
 class GuestCardsGallery : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     struct Options {
         std::optional<QString> preset;
         QString contextsDirectory;
-        QString imageOrigin;
+        QString simUrl;
     };
 
     // The states shown, in order, each with its example context.

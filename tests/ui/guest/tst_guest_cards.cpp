@@ -23,7 +23,8 @@ Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
 namespace {
 // The origin the example contexts give their pictures; the simulator serves them.
-const QString exampleOrigin = QStringLiteral("http://sim.invalid");
+// Example contexts name the simulator's pictures as "{sim}/images/...".
+const QString simPlaceholder = QStringLiteral("{sim}");
 
 QQuickWindow* rootWindow()
 {
@@ -82,7 +83,7 @@ class TestGuestCards : public QObject {
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QByteArray text
-            = QString::fromUtf8(file.readAll()).replace(exampleOrigin, _sim.httpUrl().toString()).toUtf8();
+            = QString::fromUtf8(file.readAll()).replace(simPlaceholder, _sim.httpUrl().toString()).toUtf8();
         const AppContext context = AppContext::fromJsonText(text);
         return QJsonDocument::fromJson(QByteArray::fromStdString(context.toJson().dump())).toVariant();
     }
