@@ -4,10 +4,12 @@
 #include "BrandingRegistration.h"
 #include "Config.h"
 #include "LinkServices.h"
+#include "LogSenderOutput.h"
 #include "Logger.h"
 #include "NavigatorSubscriptionAlert.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
+#include "ServiceLogSender.h"
 #include "ServiceRegistry.h"
 #include "StderrOutput.h"
 #include "ToolsDevice.h"
@@ -50,7 +52,16 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
 
 QCoro::Task<> setupDI()
 {
-    co_await setupSupportDI({});
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    registry.registerLazySingleton<ServiceLogSender>([] {
+        const DeploymentSettings& deployment = service<Config>().deployment();
+        return std::make_shared<ServiceLogSender>(
+            LokiSettings{deployment.lokiPushUrl, deployment.lokiUser, deployment.lokiPassword,
+                std::chrono::seconds(deployment.lokiPushIntervalS)},
+            currentLogStreamLabels);
+    });
+    // Events are buffered for shipping from the logger's first line on.
+    co_await setupSupportDI({std::make_shared<LogSenderOutput>(registry.getShared<ServiceLogSender>())});
     registerBrandingServices();
     registerBackendServices();
     registerLinkServices();
