@@ -36,6 +36,7 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     , _configApp(_settings.configServiceSecret, _settings.buildConfig)
     , _loki(_settings.lokiUser, _settings.lokiPassword)
     , _crash(_settings.crashDsn)
+    , _figma(_settings.figmaToken)
     , _adminApi(SimState{_requests, _faults, _tokens, _pairing, _terminals, _tasks, _pos, _configApp, _loki,
                     _crash},
           [this] { reset(); })
@@ -47,6 +48,7 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     _configApp.registerRoutes(_serviceRoutes);
     _loki.registerRoutes(_serviceRoutes);
     _crash.registerRoutes(_serviceRoutes);
+    _figma.registerRoutes(_serviceRoutes);
     _adminApi.registerRoutes(_adminRoutes);
     if (_settings.brokerNode) {
         _brokerSide

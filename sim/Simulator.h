@@ -6,6 +6,7 @@
 #include "ConfigAppService.h"
 #include "CrashService.h"
 #include "FaultInjector.h"
+#include "FigmaService.h"
 #include "LokiService.h"
 #include "PairingService.h"
 #include "RequestDispatcher.h"
@@ -53,6 +54,7 @@ private:
     ConfigAppService _configApp;
     LokiService _loki;
     CrashService _crash;
+    FigmaService _figma;
     AdminApi _adminApi;
     std::unique_ptr<BrokerSide> _brokerSide;
     Router _serviceRoutes;

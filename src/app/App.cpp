@@ -13,6 +13,7 @@
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDebug.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
@@ -23,6 +24,7 @@
 #include "TlsTrust.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -70,6 +72,8 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
 {
     co_await init(std::move(config));
     initCrashReporting(service<Config>());
+    // Debug mode off, as the home screen leaves it: no overlay icon on the pictures.
+    service<ServiceOrvaneDebug>().setDebugEnabled(false);
     auto& design = service<ServiceOrvaneDesign>();
     if (options.preset)
         design.setDesignConfigType(options.preset);
@@ -115,6 +119,7 @@ QList<StartStep> App::initSteps()
              LoggerRegistry::updateLogger(
                  service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
          })},
+        {QStringLiteral("ServiceOrvaneDebug.init"), now([] { service<ServiceOrvaneDebug>().init(); })},
         {QStringLiteral("installExtraCaCertificates"),
             now([] { installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile); })},
         {QStringLiteral("ToolsProgressIndicator.setBuilder"),
@@ -123,6 +128,8 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServiceOrvaneBuildConfig.init"),
             [] { return service<ServiceOrvaneBuildConfig>().init(); }},
         {QStringLiteral("ServiceAssets.init"), [] { return service<ServiceAssets>().init(); }},
+        {QStringLiteral("ToolsFigma.init"),
+            now([] { service<ToolsFigma>().init(service<Config>().deployment().figmaToken); })},
         {QStringLiteral("ServiceAuth.init"), now([] { service<ServiceAuth>().init(); })},
         {QStringLiteral("ServiceDevice.init"),
             []() -> QCoro::Task<> {
@@ -134,6 +141,12 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServiceAppContext"), now([] { service<ServiceAppContext>(); })},
         {QStringLiteral("ServiceConnectionHealth.init"),
             now([] { service<ServiceConnectionHealth>().init(); })},
+        // From here on the stored debug switch decides whether the overlay icon shows.
+        {QStringLiteral("ServiceOrvaneDebug.setDebugEnabled"), now([] {
+             auto& debug = service<ServiceOrvaneDebug>();
+             debug.setDebugEnabled(true);
+             debug.setDebugForcedOff(false);
+         })},
     };
 }
 

@@ -10,10 +10,12 @@
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceLogSender.h"
+#include "ServiceOrvaneDebug.h"
 #include "ServiceRegistry.h"
 #include "StderrOutput.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -35,6 +37,8 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
     lazy<ToolsFlushbar>();
     lazy<ToolsNavigator>();
     lazy<ToolsDevice>();
+    registry.registerLazySingleton<ToolsFigma>(
+        [] { return std::make_shared<ToolsFigma>(service<Config>().deployment().figmaApiBaseUrl); });
     lazy<ToolsEventBus>();
     registry.registerLazySingleton<ToolsProgressIndicator>(
         [] { return std::make_shared<ToolsProgressIndicator>(&service<ToolsNavigator>()); });
@@ -69,4 +73,5 @@ QCoro::Task<> setupDI()
         [] { return std::make_shared<NavigatorSubscriptionAlert>(); });
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
+    lazy<ServiceOrvaneDebug>();
 }
