@@ -3,6 +3,8 @@
 #include "AppSupport.h"
 #include "CrashReporter.h"
 #include "CrashReporting.h"
+#include "DebugScreenshots.h"
+#include "DebugTools.h"
 #include "Log.h"
 #include "Logger.h"
 #include "QmlServices.h"
@@ -63,6 +65,8 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
 {
     co_await init(std::move(config));
     startPayloadData = StartArguments::applyPayloadData(args);
+    if (startPayloadData)
+        DebugTools::startPayloadData = json::dump(startPayloadData->toJson());
     // The crash-reporting client comes last, after the error handlers, and then shows the UI.
     initCrashReporting(service<Config>());
     instanceApp();
@@ -88,6 +92,7 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
         ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
         : nullptr;
     co_await gallery->saveScreenshots(window, directory);
+    co_await saveDebugScreenshots(window, directory);
     QCoreApplication::quit();
 }
 

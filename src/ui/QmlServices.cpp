@@ -1,6 +1,8 @@
 #include "QmlServices.h"
 
+#include "DebugQmlTypes.h"
 #include "Design.h"
+#include "FigmaImageProvider.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -37,9 +39,12 @@ void registerQmlServices()
         return new PreloaderChoice(
             [](const QString& path) { return service<ServiceAssets>().isAssetExists(path); });
     });
+    // debug
+    registerDebugQmlTypes();
 }
 
 void installImageProviders(QQmlEngine& engine)
 {
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    engine.addImageProvider(QStringLiteral("figma"), new FigmaImageProvider);
 }
