@@ -6,6 +6,7 @@
 #include "ConfigAppService.h"
 #include "CrashService.h"
 #include "FaultInjector.h"
+#include "FigmaService.h"
 #include "LokiService.h"
 #include "PairingService.h"
 #include "PictureService.h"
@@ -61,6 +62,7 @@ private:
     ConfigAppService _configApp;
     LokiService _loki;
     CrashService _crash;
+    FigmaService _figma;
     ScenarioPlayer _scenario;
     PictureService _pictures;
     AdminApi _adminApi;

@@ -3,6 +3,8 @@
 #include "AppSupport.h"
 #include "CrashReporter.h"
 #include "CrashReporting.h"
+#include "DebugScreenshots.h"
+#include "DebugTools.h"
 #include "Log.h"
 #include "Logger.h"
 #include "QmlServices.h"
@@ -13,6 +15,7 @@
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDebug.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
@@ -23,6 +26,7 @@
 #include "TlsTrust.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -61,6 +65,8 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
 {
     co_await init(std::move(config));
     startPayloadData = StartArguments::applyPayloadData(args);
+    if (startPayloadData)
+        DebugTools::startPayloadData = json::dump(startPayloadData->toJson());
     // The crash-reporting client comes last, after the error handlers, and then shows the UI.
     initCrashReporting(service<Config>());
     instanceApp();
@@ -70,6 +76,8 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
 {
     co_await init(std::move(config));
     initCrashReporting(service<Config>());
+    // Debug mode off, as the home screen leaves it: no overlay icon on the pictures.
+    service<ServiceOrvaneDebug>().setDebugEnabled(false);
     auto& design = service<ServiceOrvaneDesign>();
     if (options.preset)
         design.setDesignConfigType(options.preset);
@@ -84,6 +92,7 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
         ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
         : nullptr;
     co_await gallery->saveScreenshots(window, directory);
+    co_await saveDebugScreenshots(window, directory);
     QCoreApplication::quit();
 }
 
@@ -133,6 +142,7 @@ QList<StartStep> App::initSteps()
              LoggerRegistry::updateLogger(
                  service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
          })},
+        {QStringLiteral("ServiceOrvaneDebug.init"), now([] { service<ServiceOrvaneDebug>().init(); })},
         {QStringLiteral("installExtraCaCertificates"),
             now([] { installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile); })},
         {QStringLiteral("ToolsProgressIndicator.setBuilder"),
@@ -141,6 +151,8 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServiceOrvaneBuildConfig.init"),
             [] { return service<ServiceOrvaneBuildConfig>().init(); }},
         {QStringLiteral("ServiceAssets.init"), [] { return service<ServiceAssets>().init(); }},
+        {QStringLiteral("ToolsFigma.init"),
+            now([] { service<ToolsFigma>().init(service<Config>().deployment().figmaToken); })},
         {QStringLiteral("ServiceAuth.init"), now([] { service<ServiceAuth>().init(); })},
         {QStringLiteral("ServiceDevice.init"),
             []() -> QCoro::Task<> {
@@ -152,6 +164,12 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServiceAppContext"), now([] { service<ServiceAppContext>(); })},
         {QStringLiteral("ServiceConnectionHealth.init"),
             now([] { service<ServiceConnectionHealth>().init(); })},
+        // From here on the stored debug switch decides whether the overlay icon shows.
+        {QStringLiteral("ServiceOrvaneDebug.setDebugEnabled"), now([] {
+             auto& debug = service<ServiceOrvaneDebug>();
+             debug.setDebugEnabled(true);
+             debug.setDebugForcedOff(false);
+         })},
     };
 }
 

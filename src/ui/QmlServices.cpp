@@ -1,7 +1,9 @@
 #include "QmlServices.h"
 
+#include "DebugQmlTypes.h"
 #include "Design.h"
 #include "ImageNetworkFactory.h"
+#include "FigmaImageProvider.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -38,6 +40,8 @@ void registerQmlServices()
         return new PreloaderChoice(
             [](const QString& path) { return service<ServiceAssets>().isAssetExists(path); });
     });
+    // debug
+    registerDebugQmlTypes();
 }
 
 void installImageProviders(QQmlEngine& engine)
@@ -47,4 +51,5 @@ void installImageProviders(QQmlEngine& engine)
     auto* networkImages = new ImageNetworkFactory(ImageNetworkFactory::defaultDirectory());
     engine.setNetworkAccessManagerFactory(networkImages);
     QObject::connect(&engine, &QObject::destroyed, [networkImages] { delete networkImages; });
+    engine.addImageProvider(QStringLiteral("figma"), new FigmaImageProvider);
 }
