@@ -2,8 +2,8 @@
 
 #include "DebugQmlTypes.h"
 #include "Design.h"
-#include "ImageNetworkFactory.h"
 #include "FigmaImageProvider.h"
+#include "ImageNetworkFactory.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
