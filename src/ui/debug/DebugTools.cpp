@@ -89,7 +89,8 @@ DebugPayload DebugTools::homeScreenPayload()
 {
     DebugPayload payload(QStringLiteral("ScreenHomeState"));
     const auto* terminals = registered<ServiceTerminals>();
-    payload.put(QStringLiteral("terminalId"), terminals ? terminals->terminalId().toStdString() : Json());
+    payload.put(
+        QStringLiteral("terminalId"), terminals ? Json(terminals->terminalId().toStdString()) : Json());
     Json config;
     if (terminals && terminals->connectData() && terminals->connectData()->config.data)
         config = sensitive::masked(terminals->connectData()->config.data->toJson());
