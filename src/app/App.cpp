@@ -21,6 +21,7 @@
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "SnapshotWriter.h"
+#include "StaffDialogShots.h"
 #include "StartArguments.h"
 #include "StartSequence.h"
 #include "TlsTrust.h"
@@ -91,8 +92,12 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
     auto* window = engine() && !engine()->rootObjects().isEmpty()
         ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
         : nullptr;
-    co_await gallery->saveScreenshots(window, directory);
-    co_await saveDebugScreenshots(window, directory);
+    if (options.staffDialogs) {
+        co_await StaffDialogShots::save(window, directory);
+    } else {
+        co_await gallery->saveScreenshots(window, directory);
+        co_await saveDebugScreenshots(window, directory);
+    }
     QCoreApplication::quit();
 }
 

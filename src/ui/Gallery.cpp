@@ -40,6 +40,8 @@ std::optional<Gallery::Options> Gallery::takeOptions(QStringList& args)
             options.preset = word;
         else if (word == u"light" || word == u"dark")
             options.colorTheme = word;
+        else if (word == u"staff")
+            options.staffDialogs = true;
         else
             break;
         args.removeAt(at);
