@@ -47,6 +47,7 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     _configApp.registerRoutes(_serviceRoutes);
     _loki.registerRoutes(_serviceRoutes);
     _crash.registerRoutes(_serviceRoutes);
+    _dishPictures.registerRoutes(_serviceRoutes);
     _adminApi.registerRoutes(_adminRoutes);
     if (_settings.brokerNode) {
         _brokerSide

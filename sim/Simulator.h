@@ -5,6 +5,7 @@
 #include "BrokerSide.h"
 #include "ConfigAppService.h"
 #include "CrashService.h"
+#include "DishPictureService.h"
 #include "FaultInjector.h"
 #include "LokiService.h"
 #include "PairingService.h"
@@ -53,6 +54,7 @@ private:
     ConfigAppService _configApp;
     LokiService _loki;
     CrashService _crash;
+    DishPictureService _dishPictures;
     AdminApi _adminApi;
     std::unique_ptr<BrokerSide> _brokerSide;
     Router _serviceRoutes;
