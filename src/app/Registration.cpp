@@ -17,6 +17,9 @@
 #include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "UtilsTimer.h"
+// promo
+#include "ImageCacheManager.h"
+#include "ServiceDishImages.h"
 
 namespace {
 template <class T>
@@ -58,4 +61,10 @@ QCoro::Task<> setupDI()
         [] { return std::make_shared<NavigatorSubscriptionAlert>(); });
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
+    // promo
+    lazy<ImageCacheManager>();
+    ServiceRegistry::instance().registerLazySingleton<ServiceDishImages>([] {
+        return std::make_shared<ServiceDishImages>(
+            ServiceRegistry::instance().getShared<ImageCacheManager>());
+    });
 }

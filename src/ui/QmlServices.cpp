@@ -1,6 +1,7 @@
 #include "QmlServices.h"
 
 #include "Design.h"
+#include "DishImageProvider.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -42,4 +43,6 @@ void registerQmlServices()
 void installImageProviders(QQmlEngine& engine)
 {
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    // promo
+    engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
 }
