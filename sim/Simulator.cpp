@@ -56,6 +56,7 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     _crash.registerRoutes(_serviceRoutes);
     _pictures.registerRoutes(_serviceRoutes);
     _figma.registerRoutes(_serviceRoutes);
+    _dishPictures.registerRoutes(_serviceRoutes);
     _adminApi.registerRoutes(_adminRoutes);
     if (_settings.brokerNode) {
         _brokerSide

@@ -5,6 +5,7 @@
 #include "BrokerSide.h"
 #include "ConfigAppService.h"
 #include "CrashService.h"
+#include "DishPictureService.h"
 #include "FaultInjector.h"
 #include "FigmaService.h"
 #include "LokiService.h"
@@ -65,6 +66,7 @@ private:
     FigmaService _figma;
     ScenarioPlayer _scenario;
     PictureService _pictures;
+    DishPictureService _dishPictures;
     AdminApi _adminApi;
     std::unique_ptr<BrokerSide> _brokerSide;
     Router _serviceRoutes;

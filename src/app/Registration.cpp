@@ -21,6 +21,9 @@
 #include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "UtilsTimer.h"
+// promo
+#include "ImageCacheManager.h"
+#include "ServiceDishImages.h"
 
 namespace {
 template <class T>
@@ -74,4 +77,10 @@ QCoro::Task<> setupDI()
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
     lazy<ServiceOrvaneDebug>();
+    // promo
+    lazy<ImageCacheManager>();
+    ServiceRegistry::instance().registerLazySingleton<ServiceDishImages>([] {
+        return std::make_shared<ServiceDishImages>(
+            ServiceRegistry::instance().getShared<ImageCacheManager>());
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "DebugQmlTypes.h"
 #include "Design.h"
+#include "DishImageProvider.h"
 #include "FigmaImageProvider.h"
 #include "ImageNetworkFactory.h"
 #include "PreloaderChoice.h"
@@ -52,4 +53,6 @@ void installImageProviders(QQmlEngine& engine)
     engine.setNetworkAccessManagerFactory(networkImages);
     QObject::connect(&engine, &QObject::destroyed, [networkImages] { delete networkImages; });
     engine.addImageProvider(QStringLiteral("figma"), new FigmaImageProvider);
+    // promo
+    engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Json.h"
+#include "TextItem.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,10 @@ struct Promotion {
 
     static Promotion fromJson(const Json& object); // throws JsonParseError
     Json toJson() const;
+
+    // The name's markup applied: line breaks, a line break after a leading promo code, at most maxLines
+    // lines (all when 0), then hidden parts, promo codes and colour stretches.
+    QList<TextItem> getNameTextItems(int maxLines) const;
 
     bool operator==(const Promotion&) const = default;
 };

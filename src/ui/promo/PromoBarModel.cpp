@@ -1,0 +1,105 @@
+#include "PromoBarModel.h"
+
+#include "DishImageProvider.h"
+#include "Events.h"
+#include "Log.h"
+#include "PromoPages.h"
+#include "ServiceAppContext.h"
+#include "ServiceRegistry.h"
+#include "ToolsEventBus.h"
+
+#include <QTimer>
+
+PromoBarModel::PromoBarModel(QObject* parent) : QObject(parent) { }
+
+void PromoBarModel::setPromotions(const QVariantList& promotions)
+{
+    if (promotions == _promotions)
+        return;
+    _promotions = promotions;
+    initAllItems();
+}
+
+void PromoBarModel::setRecommendations(const QVariantList& recommendations)
+{
+    if (recommendations == _recommendations)
+        return;
+    _recommendations = recommendations;
+    initAllItems();
+}
+
+void PromoBarModel::initAllItems()
+{
+    _pages.clear();
+    for (const promopages::Page& page : promopages::initAllItems(_promotions, _recommendations))
+        _pages.append(page.toVariant());
+    emit pagesChanged();
+}
+
+QStringList PromoBarModel::preloadSources() const
+{
+    const auto imageOf
+        = [](const QVariant& item) { return item.toMap().value(QStringLiteral("imageUrl")).toString(); };
+    QStringList sources;
+    for (const QVariant& promotion : _promotions) {
+        if (const QString url = imageOf(promotion); !url.isEmpty())
+            sources.append(url);
+    }
+    for (const QVariant& dish : _recommendations) {
+        if (const QString url = imageOf(dish); !url.isEmpty())
+            sources.append(DishImageProvider::sourceFor(url));
+    }
+    return sources;
+}
+
+int PromoBarModel::virtualPageCount() const
+{
+    return promopages::virtualPageCount(pageCount());
+}
+
+int PromoBarModel::initialPage() const
+{
+    return promopages::initialPage(pageCount());
+}
+
+QString PromoBarModel::indicatorKind() const
+{
+    switch (promopages::indicatorKind(pageCount())) {
+    case promopages::IndicatorKind::dots:
+        return QStringLiteral("dots");
+    case promopages::IndicatorKind::counter:
+        return QStringLiteral("counter");
+    case promopages::IndicatorKind::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+int PromoBarModel::currentIndexFor(double position) const
+{
+    return promopages::currentIndex(position, pageCount());
+}
+
+QVariantMap PromoBarModel::turnFrom(double position) const
+{
+    const std::optional<promopages::Turn> turn = promopages::nextTurn(position, pageCount());
+    if (!turn)
+        return {};
+    return {{QStringLiteral("jump"), turn->jumpTo.value_or(-1)}, {QStringLiteral("target"), turn->animateTo}};
+}
+
+QString PromoBarModel::counterText(int index) const
+{
+    return promopages::counterText(index, pageCount());
+}
+
+void PromoBarModel::reportBrokenImage(const QString& url, const QString& error) const
+{
+    logE(QStringLiteral("Failed show ") + url, error);
+    if (!service<ServiceAppContext>().markImageBroken(url))
+        return;
+    QTimer::singleShot(0, [] {
+        if (ServiceRegistry::instance().isRegistered<ToolsEventBus>())
+            service<ToolsEventBus>().post(EventAppContextChanged());
+    });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The state behind WidgetPromoBar: its pages from the promotions and recommendations it is given (the
+// JSON form of the display context), and the arithmetic of its endless carousel (see PromoPages.h).
+class PromoBarModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList promotions READ promotions WRITE setPromotions NOTIFY pagesChanged)
+    Q_PROPERTY(QVariantList recommendations READ recommendations WRITE setRecommendations NOTIFY pagesChanged)
+    Q_PROPERTY(QVariantList pages READ pages NOTIFY pagesChanged)
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged)
+    Q_PROPERTY(int virtualPageCount READ virtualPageCount NOTIFY pagesChanged)
+    Q_PROPERTY(int initialPage READ initialPage NOTIFY pagesChanged)
+    Q_PROPERTY(bool singlePromotion READ singlePromotion NOTIFY pagesChanged)
+    Q_PROPERTY(QString indicatorKind READ indicatorKind NOTIFY pagesChanged)
+    Q_PROPERTY(QStringList preloadSources READ preloadSources NOTIFY pagesChanged)
+
+public:
+    explicit PromoBarModel(QObject* parent = nullptr);
+
+    const QVariantList& promotions() const { return _promotions; }
+    void setPromotions(const QVariantList& promotions);
+    const QVariantList& recommendations() const { return _recommendations; }
+    void setRecommendations(const QVariantList& recommendations);
+
+    const QVariantList& pages() const { return _pages; }
+    int pageCount() const { return static_cast<int>(_pages.size()); }
+    int virtualPageCount() const;
+    int initialPage() const;
+    bool singlePromotion() const { return _promotions.size() == 1; }
+    // "none", "dots" or "counter".
+    QString indicatorKind() const;
+
+    // The image sources of every promotion and dish that has a picture (dish photos through the dish
+    // image service), so the bar can load them all before their pages turn up.
+    QStringList preloadSources() const;
+
+    // The page (0 … pageCount − 1) a scroll position, in virtual pages, shows.
+    Q_INVOKABLE int currentIndexFor(double position) const;
+    // The next automatic turn from a scroll position: {"jump": virtual page or -1, "target": virtual page};
+    // empty with fewer than two pages.
+    Q_INVOKABLE QVariantMap turnFrom(double position) const;
+    // "3 / 7" for the page index 2 of seven.
+    Q_INVOKABLE QString counterText(int index) const;
+
+    // A promotion image failed to show: logged each time, recorded once as broken in the display
+    // context's holder, and announced with EventAppContextChanged on the next turn of the event loop
+    // (never from inside the failing image's own signal), so the screen rebuilds without it.
+    Q_INVOKABLE void reportBrokenImage(const QString& url, const QString& error) const;
+
+signals:
+    void pagesChanged();
+
+private:
+    void initAllItems();
+
+    QVariantList _promotions;
+    QVariantList _recommendations;
+    QVariantList _pages;
+};

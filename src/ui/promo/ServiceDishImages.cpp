@@ -1,0 +1,134 @@
+#include "ServiceDishImages.h"
+
+#include "Events.h"
+#include "Log.h"
+#include "ServiceOrvaneDesign.h"
+#include "ServiceRegistry.h"
+#include "ToolsEventBus.h"
+#include "ValueCodecs.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+
+const QByteArray ServiceDishImages::acceptedImageTypes
+    = "image/png,image/bmp,image/jpg,image/tiff,image/gif,image/jpeg,image/webp";
+
+namespace {
+const QString colorLeft = QStringLiteral("color_left");
+const QString colorRight = QStringLiteral("color_right");
+
+std::optional<QString> backgroundDish()
+{
+    return service<ServiceOrvaneDesign>().designConfig().backgroundDish;
+}
+
+HttpHeaders acceptImages()
+{
+    return {{"Accept", ServiceDishImages::acceptedImageTypes}};
+}
+
+bool isNoColorMode(const std::optional<QString>& mode)
+{
+    return !mode || mode->isEmpty() || *mode == u"default";
+}
+} // namespace
+
+ServiceDishImages::ServiceDishImages(std::shared_ptr<ImageCacheManager> cacheManager)
+    : _cacheManager(std::move(cacheManager))
+{
+}
+
+void ServiceDishImages::_checkDesign()
+{
+    const std::optional<QString> mode = backgroundDish();
+    if (mode == _mode)
+        return;
+    _mode = mode;
+    _colors.clear();
+}
+
+bool ServiceDishImages::isSideMode() const
+{
+    return _mode == colorLeft || _mode == colorRight;
+}
+
+std::optional<QColor> ServiceDishImages::getColor(const QString& imageUrl)
+{
+    _checkDesign();
+    if (isNoColorMode(_mode))
+        return std::nullopt;
+    if (isSideMode()) {
+        const auto found = _colors.constFind(imageUrl);
+        if (imageUrl.isEmpty() || found == _colors.cend())
+            return std::nullopt;
+        return *found;
+    }
+    try {
+        return asColor(*_mode);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<ServiceDishImages::FileResponse> ServiceDishImages::getImageFile(QString url)
+{
+    _checkDesign();
+    co_return co_await _fetchAndCacheImage(std::move(url));
+}
+
+QCoro::Task<QString> ServiceDishImages::downloadFile(QString url, HttpHeaders headers)
+{
+    co_return co_await _cacheManager->downloadFile(std::move(url), std::move(headers));
+}
+
+std::optional<QString> ServiceDishImages::getFileFromCache(const QString& url) const
+{
+    return _cacheManager->getFileFromCache(url);
+}
+
+QCoro::Task<ServiceDishImages::FileResponse> ServiceDishImages::_fetchAndCacheImage(QString url)
+{
+    ++_inFlight;
+    const auto finished = qScopeGuard([this] { --_inFlight; });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        FileResponse response;
+        const std::optional<QString> cached = getFileFromCache(url);
+        response.fromCache = cached.has_value();
+        if (cached)
+            response.path = *cached;
+        else
+            response.path = co_await downloadFile(url, acceptImages());
+        QFile file(response.path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ImageDownloadError(
+                QStringLiteral("cannot read %1: %2").arg(response.path, file.errorString()).toStdString());
+        response.bytes = file.readAll();
+        if (isSideMode() && !_colors.contains(url)) {
+            _colors.insert(url, extractColor(response.bytes));
+            service<ToolsEventBus>().post(EventDishImageLoaded(url));
+        }
+        logI(QStringLiteral("Конец загрузки изображения. Время[%1ms] Кеш[%2] Очередь[%3] url[%4]")
+                 .arg(QString::number(clock.elapsed()),
+                     response.fromCache ? QStringLiteral("true") : QStringLiteral("false"),
+                     QString::number(_inFlight), url));
+        co_return response;
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Ошибка при загрузке изображения: ") + url, QString::fromUtf8(error.what()));
+        throw;
+    }
+}
+
+QColor ServiceDishImages::extractColor(const QByteArray& bytes)
+{
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        throw ImageDownloadError("the file is no image");
+    image.convertTo(QImage::Format_ARGB32);
+    const bool left = backgroundDish() == colorLeft;
+    const QRgb pixel = image.pixel(left ? 0 : image.width() - 1, image.height() - 1);
+    return QColor(qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel));
+}

@@ -1,0 +1,179 @@
+#include "PromoBarModel.h"
+#include "PromoPages.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+namespace {
+QVariantList named(const QString& prefix, int count)
+{
+    QVariantList items;
+    for (int i = 1; i <= count; ++i)
+        items.append(QVariantMap{{QStringLiteral("name"), prefix + QString::number(i)}});
+    return items;
+}
+
+QStringList namesOf(const QVariantList& items)
+{
+    QStringList names;
+    for (const QVariant& item : items)
+        names << item.toMap().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+// "d1 d2 | d3" for rows top to bottom; "(…)" marks an invisible row.
+QString describeRows(const promopages::Page& page)
+{
+    QStringList rows;
+    for (const promopages::Page::Row& row : page.rows) {
+        const QString names = namesOf(row.dishes).join(' ');
+        rows << (row.visible ? names : "(" + names + ")");
+    }
+    return rows.join(" | ");
+}
+} // namespace
+
+class TestPromoPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fiveDishesAndTwoPromotionsMakeFourPages()
+    {
+        const QList<promopages::Page> pages = promopages::initAllItems(named("p", 2), named("d", 5));
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(namesOf(pages.at(0).dishes), QStringList({"d1", "d2", "d3", "d4"}));
+        QCOMPARE(namesOf(pages.at(1).dishes), QStringList({"d5"}));
+        QVERIFY(pages.at(1).isSingleDish());
+        QVERIFY(!pages.at(0).isSingleDish());
+        QCOMPARE(pages.at(2).promotion->toMap().value("name"), QVariant("p1"));
+        QCOMPARE(pages.at(3).promotion->toMap().value("name"), QVariant("p2"));
+        QCOMPARE(promopages::indicatorKind(4), promopages::IndicatorKind::dots);
+    }
+
+    // Rows are filled from the bottom up; two dishes sit in the upper row over an invisible copy.
+    void dishRows_data()
+    {
+        QTest::addColumn<int>("dishes");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("two") << 2 << "d1 d2 | (d1 d2)";
+        QTest::newRow("three") << 3 << "d3 | d1 d2";
+        QTest::newRow("four") << 4 << "d3 d4 | d1 d2";
+    }
+    void dishRows()
+    {
+        QFETCH(int, dishes);
+        QFETCH(QString, rows);
+        QCOMPARE(describeRows(promopages::initAllItems({}, named("d", dishes)).first()), rows);
+    }
+
+    void indicator_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("one page") << 1 << int(promopages::IndicatorKind::none);
+        QTest::newRow("two pages") << 2 << int(promopages::IndicatorKind::dots);
+        QTest::newRow("five pages") << 5 << int(promopages::IndicatorKind::dots);
+        QTest::newRow("six pages") << 6 << int(promopages::IndicatorKind::counter);
+    }
+    void indicator()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, kind);
+        QCOMPARE(int(promopages::indicatorKind(pages)), kind);
+    }
+
+    void sevenPagesShowACounter()
+    {
+        PromoBarModel model;
+        model.setPromotions(named("p", 7));
+        QCOMPARE(model.pageCount(), 7);
+        QCOMPARE(model.indicatorKind(), QStringLiteral("counter"));
+        QCOMPARE(model.counterText(model.currentIndexFor(model.initialPage())), QStringLiteral("1 / 7"));
+        QCOMPARE(model.counterText(6), QStringLiteral("7 / 7"));
+    }
+
+    void currentIndex_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::newRow("start of the strip") << 40.0 << 4 << 0;
+        QTest::newRow("half rounds down") << 40.5 << 4 << 0;
+        QTest::newRow("above half rounds up") << 40.51 << 4 << 1;
+        QTest::newRow("wraps round") << 43.7 << 4 << 0;
+        QTest::newRow("no position yet") << 0.0 << 3 << 0;
+        QTest::newRow("no pages") << 5.0 << 0 << 0;
+    }
+    void currentIndex()
+    {
+        QFETCH(double, position);
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QCOMPARE(promopages::currentIndex(position, count), index);
+    }
+
+    // The strip starts at page 10 × count; every turn shows the next page, and the strip never runs out
+    // in either direction (a jump keeps the page shown the same).
+    void turning()
+    {
+        const int count = 4;
+        double position = promopages::initialPage(count);
+        QCOMPARE(promopages::currentIndex(position, count), 0);
+        for (int tick = 1; tick <= 3 * promopages::virtualPageCount(count); ++tick) {
+            const std::optional<promopages::Turn> turn = promopages::nextTurn(position, count);
+            QVERIFY(turn);
+            if (turn->jumpTo) {
+                QCOMPARE(promopages::currentIndex(*turn->jumpTo, count),
+                    promopages::currentIndex(position, count));
+                position = *turn->jumpTo;
+            }
+            QCOMPARE(turn->animateTo, static_cast<int>(position) + 1);
+            QVERIFY(turn->animateTo < promopages::virtualPageCount(count));
+            QVERIFY(turn->animateTo - count >= 0);
+            position = turn->animateTo;
+            QCOMPARE(promopages::currentIndex(position, count), tick % count);
+        }
+        // Swiped back to the very first virtual page: the next turn still moves on.
+        const std::optional<promopages::Turn> fromStart = promopages::nextTurn(0, count);
+        QVERIFY(fromStart && fromStart->jumpTo);
+        QCOMPARE(promopages::currentIndex(fromStart->animateTo, count), 1);
+    }
+
+    void onePageNeverTurns()
+    {
+        QVERIFY(!promopages::nextTurn(0, 1));
+        PromoBarModel model;
+        model.setPromotions(named("p", 1));
+        QVERIFY(model.turnFrom(0).isEmpty());
+        QCOMPARE(model.virtualPageCount(), 1);
+        QCOMPARE(model.indicatorKind(), QStringLiteral("none"));
+        QVERIFY(model.singlePromotion());
+    }
+
+    // Pictures to load ahead: promotions as they are, dish photos through the dish image service.
+    void preloadSources()
+    {
+        PromoBarModel model;
+        model.setPromotions({QVariantMap{{"imageUrl", "http://cdn.test/p.jpg"}}, QVariantMap{{"imageUrl", ""}}});
+        model.setRecommendations({QVariantMap{{"imageUrl", "http://cdn.test/d 1.jpg"}}, QVariantMap{}});
+        QCOMPARE(model.preloadSources(),
+            QStringList({"http://cdn.test/p.jpg", "image://dish/http%3A%2F%2Fcdn.test%2Fd%201.jpg"}));
+    }
+
+    // New lists of the same content keep the pages (and so the carousel's place).
+    void equalListsKeepThePages()
+    {
+        PromoBarModel model;
+        QSignalSpy changed(&model, &PromoBarModel::pagesChanged);
+        model.setRecommendations(named("d", 3));
+        model.setRecommendations(named("d", 3));
+        QCOMPARE(changed.count(), 1);
+        model.setPromotions(named("p", 1));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(model.pageCount(), 2);
+        QCOMPARE(model.pages().at(1).toMap().value("isPromotion"), QVariant(true));
+    }
+};
+
+GS_TEST_MAIN_WITH(QCoreApplication, TestPromoPages)
+#include "tst_promo_pages.moc"
