@@ -1,6 +1,8 @@
 #include "QmlServices.h"
 
 #include "Design.h"
+#include "DisplayContext.h"
+#include "Money.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -37,6 +39,10 @@ void registerQmlServices()
         return new PreloaderChoice(
             [](const QString& path) { return service<ServiceAssets>().isAssetExists(path); });
     });
+    // home: money texts and the current display context, one of each per engine.
+    qmlRegisterSingletonType<Money>(uri, 1, 0, "Money", [](QQmlEngine*, QJSEngine*) { return new Money; });
+    qmlRegisterSingletonType<DisplayContext>(
+        uri, 1, 0, "DisplayContext", [](QQmlEngine*, QJSEngine*) { return new DisplayContext; });
 }
 
 void installImageProviders(QQmlEngine& engine)
