@@ -3,8 +3,10 @@
 #include "DebugQmlTypes.h"
 #include "Design.h"
 #include "DishImageProvider.h"
+#include "DisplayContext.h"
 #include "FigmaImageProvider.h"
 #include "ImageNetworkFactory.h"
+#include "Money.h"
 #include "PreloaderChoice.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -43,6 +45,10 @@ void registerQmlServices()
     });
     // debug
     registerDebugQmlTypes();
+    // home: money texts and the current display context, one of each per engine.
+    qmlRegisterSingletonType<Money>(uri, 1, 0, "Money", [](QQmlEngine*, QJSEngine*) { return new Money; });
+    qmlRegisterSingletonType<DisplayContext>(
+        uri, 1, 0, "DisplayContext", [](QQmlEngine*, QJSEngine*) { return new DisplayContext; });
 }
 
 void installImageProviders(QQmlEngine& engine)

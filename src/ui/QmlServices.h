@@ -3,7 +3,8 @@
 class QQmlEngine;
 
 // Makes the application's services reachable from QML as singletons of "GuestScreen.Services"
-// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design, Preloader). The
+// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design, Preloader, Money,
+// DisplayContext). The
 // services come from the registry, which keeps ownership.
 void registerQmlServices();
 // The image providers the views use ("image://tinted/..." for recoloured icons) and the network access
