@@ -1,11 +1,11 @@
 #include "PaymentCardModel.h"
 
-#include "QmlDisplayContext.h"
+#include "ContextVariant.h"
 
 void PaymentCardModel::setContext(const QVariant& context)
 {
     _context = context;
-    const std::optional<AppContext> appContext = appContextFromQml(context);
+    const std::optional<AppContext> appContext = contextvariant::toContext(context);
     const Order order = appContext && appContext->order ? *appContext->order : Order{};
     _paid = order.isPayed();
     const qint64 earned = order.loyalty.orderPointsEarned;
