@@ -16,7 +16,7 @@ namespace {
 // Example contexts name the simulator's pictures as "{sim}/images/...".
 const QString simPlaceholder = QStringLiteral("{sim}");
 // Long enough for pictures from the simulator, the fonts and the first turn of the progress indicator.
-constexpr auto settleTime = 1500ms;
+constexpr auto settleTime = 3000ms;
 } // namespace
 
 const QList<QPair<QString, QString>>& GuestCardsGallery::states()

@@ -57,8 +57,9 @@ Rectangle {
         snapMode: ListView.SnapOneItem
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 0
-        // Unbounded in practice: a guest would swipe for days to reach the end.
-        model: idle.count > 0 ? 1000000 : 0
+        // Unbounded in practice: a guest would swipe for days to reach the end. Pages exist only once the
+        // view has a width: pages of width 0 would all fit into it.
+        model: idle.count > 0 && width > 0 && height > 0 ? 1000000 : 0
 
         delegate: Image {
             required property int index

@@ -65,12 +65,13 @@ Item {
             fillColor: avatar.surroundColor
             strokeWidth: -1
             fillRule: ShapePath.OddEvenFill
-            startX: 0
-            startY: 0
-            PathLine { x: avatar.width; y: 0 }
-            PathLine { x: avatar.width; y: avatar.height }
-            PathLine { x: 0; y: avatar.height }
-            PathLine { x: 0; y: 0 }
+            // One pixel beyond the item, so the outer edge leaves no seam.
+            startX: -1
+            startY: -1
+            PathLine { x: avatar.width + 1; y: -1 }
+            PathLine { x: avatar.width + 1; y: avatar.height + 1 }
+            PathLine { x: -1; y: avatar.height + 1 }
+            PathLine { x: -1; y: -1 }
             PathMove { x: avatar.width; y: avatar.height / 2 }
             PathArc { x: 0; y: avatar.height / 2; radiusX: avatar.width / 2; radiusY: avatar.height / 2 }
             PathArc { x: avatar.width; y: avatar.height / 2; radiusX: avatar.width / 2; radiusY: avatar.height / 2 }

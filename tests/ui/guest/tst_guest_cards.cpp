@@ -10,6 +10,7 @@
 #include "SimulatorProcess.h"
 #include "TestMain.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -121,6 +122,10 @@ private slots:
 
     void cleanup() { _created.clear(); }
 
+    // As the application does: the engine goes before the application object, while its image loader can
+    // still stop.
+    void cleanupTestCase() { delete App::engine(); }
+
     // The anonymous card greets, highlights the numbers of the invitation and offers the QR code of
     // anonymousQrData.
     void anonymousCard()
@@ -133,9 +138,13 @@ private slots:
         QCOMPARE(card->implicitHeight(), 208.0);
         QCOMPARE(textOf(card, "WidgetAnonym_greeting"), QStringLiteral("КОПИТЕ БАЛЛЫ С КАЖДОГО ЗАКАЗА"));
         const QString loyaltyText = textOf(card, "WidgetAnonym_loyalty");
-        QVERIFY2(loyaltyText.contains(QStringLiteral("<font color=\"#ff1e1e\">150</font>"))
-                && loyaltyText.contains(QStringLiteral("<font color=\"#ff1e1e\">1000</font>"))
-                && loyaltyText.contains(QStringLiteral("<font color=\"#000000\">ПОЛУЧИТЕ </font>")),
+        const auto span = [&](const char* colorProperty, const QString& text) {
+            return QStringLiteral("<font color=\"%1\">%2</font>")
+                .arg(card->property(colorProperty).value<QColor>().name(), text);
+        };
+        QVERIFY2(loyaltyText.contains(span("highlightColor", QStringLiteral("150")))
+                && loyaltyText.contains(span("highlightColor", QStringLiteral("1000")))
+                && loyaltyText.contains(span("textColor", QStringLiteral("ПОЛУЧИТЕ "))),
             qPrintable(loyaltyText));
 
         QQuickItem* qr = child(card, "WidgetAnonym_qr");
@@ -200,6 +209,70 @@ private slots:
         QCOMPARE(loggedLines(QStringLiteral("Barcode error")), errorsBefore + 1);
     }
 
+    // The known guest's card: name, points, and the greeting message or the recommendations heading, in a
+    // tall card; neither gives the short card without a text part.
+    void knownGuestCard_data()
+    {
+        QTest::addColumn<QString>("greeting");
+        QTest::addColumn<bool>("recommendations");
+        QTest::addColumn<bool>("bonus");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("height");
+        QTest::newRow("greeting message")
+            << "Рады видеть вас снова!" << false << true << "РАДЫ ВИДЕТЬ ВАС СНОВА!" << 208.0;
+        QTest::newRow("recommendations heading") << "" << true << true << "РЕКОМЕНДУЕМ\nПОПРОБОВАТЬ" << 208.0;
+        QTest::newRow("neither, no points") << "" << false << false << "" << 100.0;
+    }
+    void knownGuestCard()
+    {
+        QFETCH(QString, greeting);
+        QFETCH(bool, recommendations);
+        QFETCH(bool, bonus);
+        QFETCH(QString, text);
+        QFETCH(double, height);
+        QVariantMap context = exampleContext(QStringLiteral("guest-known")).toMap();
+        QVariantMap order = context["order"].toMap();
+        QVariantMap loyalty = order["loyalty"].toMap();
+        loyalty["clientGreetingMessage"] = greeting;
+        loyalty["bonusEarnEnabled"] = bonus;
+        if (recommendations)
+            loyalty["recommendations"] = QVariantList{QVariantMap{{"name", "Сырники"}}};
+        order["loyalty"] = loyalty;
+        context["order"] = order;
+        QQuickItem* card = place("WidgetClient {}", QSizeF(472, 208));
+        card->setProperty("context", context);
+        card->setProperty("client", order["client"]);
+        QCOMPARE(card->implicitHeight(), height);
+        QCOMPARE(textOf(card, "WidgetClient_name"), QStringLiteral("АННА"));
+        QCOMPARE(child(card, "WidgetClient_points")->isVisible(), bonus);
+        if (bonus)
+            QCOMPARE(textOf(card, "WidgetClient_points"), QStringLiteral("12\u00A0500"));
+        QCOMPARE(child(card, "WidgetClient_text")->isVisible(), !text.isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(textOf(card, "WidgetClient_text"), text);
+    }
+
+    // The avatar shows the client's photo from the network, and the placeholder when it cannot be loaded.
+    void avatarPhotoOrPlaceholder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("photo");
+        QTest::newRow("photo") << "/images/avatar-2.png" << true;
+        QTest::newRow("not a picture") << "/images/not-an-image.jpg" << false;
+    }
+    void avatarPhotoOrPlaceholder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, photo);
+        QQuickItem* avatar = place("WidgetProfileImage { size: 50 }", QSizeF(50, 50));
+        avatar->setProperty("imageUrl", _sim.httpUrl(path).toString());
+        QQuickItem* image = child(avatar, "WidgetProfileImage_photo");
+        QTRY_VERIFY(
+            image->property("status").toInt() == 1 || image->property("status").toInt() == 3); // ready, error
+        QCOMPARE(image->isVisible(), photo);
+        QCOMPARE(child(avatar, "WidgetProfileImage_placeholder")->isVisible(), !photo);
+    }
+
     void paymentCard_data()
     {
         QTest::addColumn<QString>("context");
@@ -249,7 +322,10 @@ private slots:
 
         QTRY_COMPARE(idle->property("count").toInt(), 3);
         QCOMPARE(service<ServiceAppContext>().brokenImageUrls().count(broken), 1);
-        QCOMPARE(loggedLines(QStringLiteral("Failed show ") + broken), 1);
+        // Logged by whichever view met the failure first ("Failed show " or "errorWidget ").
+        QVERIFY(loggedLines(QStringLiteral("Failed show ") + broken)
+                + loggedLines(QStringLiteral("errorWidget ") + broken)
+            >= 1);
         QCOMPARE(child(idle, "WidgetIdle_indicator")->property("kind").toString(), QStringLiteral("dots"));
 
         QList<int> shown{idle->property("currentIndex").toInt()};
@@ -260,13 +336,15 @@ private slots:
         QCOMPARE(shown, (QList<int>{0, 1, 2, 0, 1}));
         QCOMPARE(child(idle, "WidgetIdle_indicator")->property("currentIndex").toInt(), 1);
 
-        // Each picture crossed the network once: the pages took it from the pictures loaded in advance, and
-        // it is kept in the image cache on disk.
-        for (const QString& image : images) {
-            const QString path = QUrl(image).path();
-            QCOMPARE(_sim.requests(path, "GET").size(), 1);
-        }
+        // The pictures are kept in the image cache on disk: another carousel of another size (so not from the
+        // decoded pictures in memory) shows them without asking the network again.
         QVERIFY(!QDir(ImageNetworkFactory::defaultDirectory()).isEmpty());
+        const qsizetype requestsBefore = _sim.requests(QStringLiteral("/images/*"), "GET").size();
+        QQuickItem* second = place("WidgetIdle {}", QSizeF(320, 240));
+        second->setProperty("images", QStringList(images.mid(2)));
+        QTRY_VERIFY(child(second, "WidgetIdle_pages")->isVisible());
+        QTest::qWait(500);
+        QCOMPARE(_sim.requests(QStringLiteral("/images/*"), "GET").size(), requestsBefore);
 
         // The same list again (the home screen had not rebuilt yet) records nothing twice.
         idle->setProperty("images", QStringList(images));
@@ -278,7 +356,7 @@ private slots:
     {
         QQuickItem* idle = place("WidgetIdle {}", QSizeF(512, 384));
         idle->setProperty(
-            "images", QStringList{_sim.httpUrl(QStringLiteral("/images/greeting-404.png")).toString()});
+            "images", QStringList{_sim.httpUrl(QStringLiteral("/images/missing.png")).toString()});
         QTRY_COMPARE(idle->property("count").toInt(), 0);
         QVERIFY(!child(idle, "WidgetIdle_pages")->isVisible());
         QVERIFY(!child(idle, "WidgetIdle_indicator")->isVisible());

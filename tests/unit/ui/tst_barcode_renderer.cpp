@@ -121,8 +121,8 @@ private slots:
                                            << "4006381333932";
         QTest::newRow("cyrillic for code128") << "code128"
                                               << "Привет";
-        QTest::newRow("lower case for code39") << "code39"
-                                               << "guest";
+        QTest::newRow("underscore for code39") << "code39"
+                                               << "A_B";
         QTest::newRow("three digits for ean2") << "ean2"
                                                << "123";
     }
