@@ -1,12 +1,12 @@
 #include "ClientCardModel.h"
 
-#include "QmlDisplayContext.h"
+#include "ContextVariant.h"
 #include "ToolsMapper.h"
 
 void ClientCardModel::setContext(const QVariant& context)
 {
     _context = context;
-    const std::optional<AppContext> appContext = appContextFromQml(context);
+    const std::optional<AppContext> appContext = contextvariant::toContext(context);
     const Order order = appContext && appContext->order ? *appContext->order : Order{};
     const Client client = order.client.value_or(Client{});
     const Loyalty& loyalty = order.loyalty;
