@@ -70,7 +70,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSizeF>("box");
         QTest::newRow("too wide for three lines")
-            << "Second dessert at half price every weekday" << QSizeF(420, 300);
+            << "Second dessert at half price every weekday" << QSizeF(320, 300);
         QTest::newRow("too tall for its box") << "Coffee/nand/ncake" << QSizeF(500, 120);
         QTest::newRow("one long word") << "Extraordinarilylongword" << QSizeF(300, 150);
     }

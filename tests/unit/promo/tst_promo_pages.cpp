@@ -154,7 +154,8 @@ private slots:
     void preloadSources()
     {
         PromoBarModel model;
-        model.setPromotions({QVariantMap{{"imageUrl", "http://cdn.test/p.jpg"}}, QVariantMap{{"imageUrl", ""}}});
+        model.setPromotions(
+            {QVariantMap{{"imageUrl", "http://cdn.test/p.jpg"}}, QVariantMap{{"imageUrl", ""}}});
         model.setRecommendations({QVariantMap{{"imageUrl", "http://cdn.test/d 1.jpg"}}, QVariantMap{}});
         QCOMPARE(model.preloadSources(),
             QStringList({"http://cdn.test/p.jpg", "image://dish/http%3A%2F%2Fcdn.test%2Fd%201.jpg"}));
