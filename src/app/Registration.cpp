@@ -67,8 +67,11 @@ QCoro::Task<> setupDI()
                 std::chrono::seconds(deployment.lokiPushIntervalS)},
             currentLogStreamLabels);
     });
-    // Events are buffered for shipping from the logger's first line on.
-    co_await setupSupportDI({std::make_shared<LogSenderOutput>(registry.getShared<ServiceLogSender>())});
+    // Events are buffered for shipping from the logger's first line on. (The list is built before the
+    // co_await: GCC 12 cannot keep an initializer list inside an awaited expression.)
+    QList<std::shared_ptr<LogOutput>> outputs;
+    outputs.append(std::make_shared<LogSenderOutput>(registry.getShared<ServiceLogSender>()));
+    co_await setupSupportDI(std::move(outputs));
     registerBrandingServices();
     registerBackendServices();
     registerLinkServices();

@@ -115,8 +115,10 @@ QCoro::Task<QByteArray> ToolsFigma::loadFromUrl(QString link) const
     query.addQueryItem(QStringLiteral("ids"), nodeId);
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("png"));
     address.setQuery(query);
-    const PlainHttpResponse answer
-        = co_await plainGet(address, {{QByteArrayLiteral("X-Figma-Token"), _figmaToken.toUtf8()}});
+    // Built before the co_await: GCC 12 cannot keep an initializer list inside an awaited expression.
+    HttpHeaders headers;
+    headers.append({QByteArray("X-Figma-Token"), _figmaToken.toUtf8()});
+    const PlainHttpResponse answer = co_await plainGet(address, headers);
     if (answer.status != 200)
         fail(QStringLiteral("Error: UNKNOWN"));
     const Json body = Json::parse(answer.body.begin(), answer.body.end(), nullptr, false);

@@ -280,10 +280,11 @@ private slots:
         _sender->addLog(eventAt(Clock::now() - 24h - 1s, QStringLiteral("вчерашнее")));
         _sender->addLog(eventAt(Clock::now() - 23h, QStringLiteral("сегодняшнее")));
         testsupport::awaitTask(_sender->sendLogs());
-        QCOMPARE(pushedMessages(lastStream()).first(), QStringLiteral("сегодняшнее"));
-        QVERIFY(!pushedMessages(lastStream()).contains(QStringLiteral("вчерашнее")));
-        QVERIFY(
-            messagesOf(_sender->bufferedEvents()).last().endsWith(QStringLiteral("Удалено старых логов: 1")));
+        // The cut is logged before the snapshot is taken, so its line goes out with the push.
+        const QStringList sent = pushedMessages(lastStream());
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.first(), QStringLiteral("сегодняшнее"));
+        QVERIFY2(sent.last().endsWith(QStringLiteral("Удалено старых логов: 1")), qPrintable(sent.last()));
     }
 
     // init starts the one-shot timer; each push, failed or not, starts the next interval.

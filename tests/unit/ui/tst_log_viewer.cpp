@@ -111,11 +111,11 @@ private slots:
         LoggerRegistry::logger().log(LogLevel::Fatal, QStringLiteral("падение"));
         const LogViewItem fatal = LogViewItem::mapLogs(bufferedLines().constLast(), false);
         QVERIFY(fatal.displayText.startsWith(QStringLiteral("[FATAL] падение")));
-        QCOMPARE(fatal.logLevel, QLatin1Char('F'));
+        QCOMPARE(fatal.logLevel, QChar(u'F'));
 
         const LogViewItem shortLine
             = LogViewItem::mapLogs(QStringLiteral("Error while reading file: x"), true);
-        QCOMPARE(shortLine.logLevel, QLatin1Char('E'));
+        QCOMPARE(shortLine.logLevel, QChar(u'E'));
         QCOMPARE(shortLine.color, QColor(0xff, 0x52, 0x52));
         QVERIFY(shortLine.dateText.isEmpty());
         QCOMPARE(shortLine.displayText, QStringLiteral("Error while reading file: x"));
@@ -159,7 +159,7 @@ private slots:
             = requestLines(404, R"({"error_code": "task_not_found", "detail": "Task not found"})");
         const LogViewItem failed = only(lines, QStringLiteral("Request <="));
         QCOMPARE(failed.kind, LogViewItem::Kind::Request);
-        QCOMPARE(failed.logLevel, QLatin1Char('E'));
+        QCOMPARE(failed.logLevel, QChar(u'E'));
         QCOMPARE(failed.url, QStringLiteral("<= POST https://terminals.example/api/v1/tasks/42"));
         QCOMPARE(failed.code, std::optional<QString>(QStringLiteral("404")));
         QVERIFY(failed.hasError());
