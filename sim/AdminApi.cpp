@@ -7,6 +7,7 @@
 #include "PairingService.h"
 #include "PathPattern.h"
 #include "RequestLog.h"
+#include "ScenarioPlayer.h"
 #include "SimulatedPos.h"
 #include "TaskStore.h"
 #include "TerminalsService.h"
@@ -104,6 +105,19 @@ void AdminApi::registerRoutes(Router& router)
     router.add("PUT", path("/admin/pos/context"), [&s](const HttpRequest& r, const P&) {
         s.pos.setContext(body(r));
         return ok();
+    });
+
+    router.add("GET", path("/admin/scenario"),
+        [&s](const HttpRequest&, const P&) { return ok(s.scenario.state()); });
+    router.add("PUT", path("/admin/scenario"), [&s](const HttpRequest& r, const P&) {
+        s.scenario.load(body(r));
+        return ok(s.scenario.state());
+    });
+    router.add("POST", path("/admin/scenario/next"),
+        [&s](const HttpRequest&, const P&) { return ok(s.scenario.next()); });
+    router.add("POST", path("/admin/scenario/play"), [&s](const HttpRequest&, const P&) {
+        s.scenario.playWhenSubscribed();
+        return ok(s.scenario.state());
     });
 
     router.add("PUT", path("/admin/config-app"), [&s](const HttpRequest& r, const P&) {

@@ -10,6 +10,7 @@ class FaultInjector;
 class LokiService;
 class PairingService;
 class RequestLog;
+class ScenarioPlayer;
 class SimulatedPos;
 class TaskStore;
 class TerminalsService;
@@ -27,6 +28,7 @@ struct SimState {
     ConfigAppService& configApp;
     LokiService& loki;
     CrashService& crash;
+    ScenarioPlayer& scenario;
 };
 
 // The admin API under /admin/ for tests and demos: no authentication (loopback only), JSON in and out.

@@ -216,10 +216,14 @@ void BrokerSide::registerRoutes(Router& router)
         [this, ok](const HttpRequest&, const P&) { return ok(closeDisplayConnections()); });
     router.add("DELETE", QStringLiteral("/admin/broker/queues/{terminal_id}"),
         [this, ok](const HttpRequest&, const P& p) {
-            const QString queue
-                = queueName(p.value(QStringLiteral("terminal_id")), QLatin1String(displayComponent));
-            if (!_connection.deleteQueue(queue))
-                throw BadRequest(("cannot delete " + queue + ": " + _connection.lastError()).toStdString());
-            return ok(Json{{"deleted", queue.toStdString()}});
+            return ok(deleteDisplayQueue(p.value(QStringLiteral("terminal_id"))));
         });
+}
+
+Json BrokerSide::deleteDisplayQueue(const QString& terminalId)
+{
+    const QString queue = queueName(terminalId, QLatin1String(displayComponent));
+    if (!_connection.deleteQueue(queue))
+        throw BadRequest(("cannot delete " + queue + ": " + _connection.lastError()).toStdString());
+    return Json{{"deleted", queue.toStdString()}};
 }

@@ -30,6 +30,13 @@ public:
     // Forgets what was published and which queues were made; the queues stay on the broker.
     void reset();
 
+    // Publishes a context message (POST /admin/broker/context takes the same request).
+    Json publishContext(const Json& request);
+    // The broker closes every connection of the display's account (takes seconds).
+    Json closeDisplayConnections();
+    // Deletes the queue of the display `terminalId`; throws BadRequest when the broker refuses.
+    Json deleteDisplayQueue(const QString& terminalId);
+
 private:
     void onTaskCreated(const QString& taskId);
     void onSubscriptionCompleted(const QString& terminalId, const QString& component, const Json& context);
@@ -37,10 +44,8 @@ private:
     bool publish(const QString& terminalId, const QString& component, const QByteArray& body);
     // The displays an admin call addresses: the one named in "terminal_id", else every subscriber.
     QStringList targets(const Json& request) const;
-    Json publishContext(const Json& request);
     Json publishConfig(const Json& request);
     Json publishRaw(const Json& request);
-    Json closeDisplayConnections();
     Json state() const;
 
     BrokerNode _node;

@@ -70,6 +70,7 @@ SimSettings readSimSettings(const QStringList& arguments)
         "dir");
     valueOption("build-config", "Build configuration document served for every application id.", "file");
     valueOption("context", "Display context the simulated POS returns.", "file", builtInContext);
+    valueOption("scenario", "Scripted cashier played once a display subscribes (see README.md).", "file");
     valueOption("token-lifetime", "Lifetime of access tokens in seconds.", "seconds", QStringLiteral("300"));
     parser.addOption(QCommandLineOption(QStringLiteral("exit-with-stdin"),
         QStringLiteral("Quit when standard input closes (for test fixtures).")));
@@ -123,6 +124,8 @@ SimSettings readSimSettings(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("build-config")))
         settings.buildConfig = readJsonFile(parser.value(QStringLiteral("build-config")));
     settings.context = readJsonFile(parser.value(QStringLiteral("context")));
+    if (parser.isSet(QStringLiteral("scenario")))
+        settings.scenario = readJsonFile(parser.value(QStringLiteral("scenario")));
     try {
         settings.pos = PosTerminalProfile::fromJson(readJsonFile(builtInPos));
     } catch (const JsonParseError& error) {

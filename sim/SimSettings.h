@@ -23,6 +23,7 @@ struct SimSettings {
     std::optional<BrokerNode> brokerNode;
     std::optional<Json> buildConfig;
     Json context;
+    std::optional<Json> scenario; // played in time from the first subscription
     PosTerminalProfile pos;
     std::chrono::seconds tokenLifetime{300};
     bool exitWithStdin = false;

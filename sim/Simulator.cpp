@@ -36,8 +36,14 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     , _configApp(_settings.configServiceSecret, _settings.buildConfig)
     , _loki(_settings.lokiUser, _settings.lokiPassword)
     , _crash(_settings.crashDsn)
+    , _scenario(_pos,
+          {[this](const Json& context) {
+               if (_brokerSide)
+                   _brokerSide->publishContext(Json{{"context", context}});
+           },
+              [this](const QString& action) { breakDisplayLinks(action); }})
     , _adminApi(SimState{_requests, _faults, _tokens, _pairing, _terminals, _tasks, _pos, _configApp, _loki,
-                    _crash},
+                    _crash, _scenario},
           [this] { reset(); })
     , _dispatcher(_serviceRoutes, _adminRoutes, _requests, _faults)
 {
@@ -72,6 +78,7 @@ void Simulator::listen()
     _httpPort = _http->listen(QHostAddress::LocalHost, _settings.httpPort);
     if (_httpPort == 0)
         throw SettingsError("cannot listen on 127.0.0.1:" + std::to_string(_settings.httpPort));
+    _scenario.setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(_httpPort));
     if (!_settings.tlsPort)
         return;
     const QSslCertificate certificate(readFile(_settings.tlsCertFile), QSsl::Pem);
@@ -83,6 +90,29 @@ void Simulator::listen()
     _tlsPort = _https->listen(QHostAddress::LocalHost, *_settings.tlsPort);
     if (*_tlsPort == 0)
         throw SettingsError("cannot listen on 127.0.0.1:" + std::to_string(*_settings.tlsPort));
+}
+
+void Simulator::playScenario(const Json& scenario)
+{
+    _scenario.load(scenario);
+    _scenario.playWhenSubscribed();
+}
+
+void Simulator::breakDisplayLinks(const QString& action)
+{
+    if (!_brokerSide) {
+        logW(QStringLiteral("scenario: %1 needs the broker side (--broker-dir)").arg(action));
+        return;
+    }
+    try {
+        if (action == QLatin1String("close-connections"))
+            _brokerSide->closeDisplayConnections();
+        else
+            for (const SimulatedPos::Subscriber& subscriber : _pos.subscribers())
+                _brokerSide->deleteDisplayQueue(subscriber.terminalId);
+    } catch (const BadRequest& error) {
+        logW(QStringLiteral("scenario: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 void Simulator::reset()
@@ -98,6 +128,7 @@ void Simulator::reset()
     _configApp.reset();
     _loki.clear();
     _crash.clear();
+    _scenario.reset();
     if (_brokerSide)
         _brokerSide->reset();
 }

@@ -11,6 +11,7 @@
 #include "RequestDispatcher.h"
 #include "RequestLog.h"
 #include "Router.h"
+#include "ScenarioPlayer.h"
 #include "SimSettings.h"
 #include "SimulatedPos.h"
 #include "TaskStore.h"
@@ -36,11 +37,17 @@ public:
 
     // Everything back to the start state; hanging calls lose their connections.
     void reset();
+    // Plays a scripted cashier in time once a display subscribes; throws BadRequest for a faulty
+    // scenario.
+    void playScenario(const Json& scenario);
 
     TaskStore& tasks() { return _tasks; }
     SimulatedPos& pos() { return _pos; }
 
 private:
+    // "close-connections" or "delete-queue" of every subscribed display.
+    void breakDisplayLinks(const QString& action);
+
     SimSettings _settings;
     TokenStore _tokens;
     TaskStore _tasks;
@@ -53,6 +60,7 @@ private:
     ConfigAppService _configApp;
     LokiService _loki;
     CrashService _crash;
+    ScenarioPlayer _scenario;
     AdminApi _adminApi;
     std::unique_ptr<BrokerSide> _brokerSide;
     Router _serviceRoutes;

@@ -24,11 +24,14 @@ int main(int argc, char** argv)
             logW(QStringLiteral(
                 "[auth] password is not set in the deployment file: no token can be obtained"));
         const bool exitWithStdin = settings.exitWithStdin;
+        const std::optional<Json> scenario = settings.scenario;
         simulator = std::make_unique<Simulator>(std::move(settings));
         simulator->listen();
+        if (scenario)
+            simulator->playScenario(*scenario);
         if (exitWithStdin)
             new StdinWatch(&app);
-    } catch (const SettingsError& error) {
+    } catch (const std::runtime_error& error) { // SettingsError, or BadRequest from a faulty scenario
         std::fprintf(stderr, "guest-screen-sim: %s\n", error.what());
         return 1;
     }
