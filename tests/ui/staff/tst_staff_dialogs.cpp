@@ -84,7 +84,7 @@ QString textOf(QQuickItem* item)
 class TestStaffDialogs : public QObject {
     Q_OBJECT
 
-    testsupport::SimulatorProcess _sim{{.tls = false, .broker = true}};
+    testsupport::SimulatorProcess _sim{{.tls = false, .extraArguments = {}, .broker = true}};
     std::shared_ptr<ConfigProduct> _config;
 
     // Types the code into the pairing dialog's field as staff would: a tap on the field, then the keys.
@@ -93,7 +93,7 @@ class TestStaffDialogs : public QObject {
         QQuickItem* field = inRoute("connect", "DialogConnect_field");
         QVERIFY(field);
         tapAt(centreOf(field));
-        QTest::keyClicks(testsupport::rootWindow(), code);
+        testsupport::typeText(code);
         QTRY_COMPARE(dialogState("connect")->property("code").toString(), code);
     }
 
@@ -290,7 +290,7 @@ private slots:
         auto result = DialogSettingsPin::show();
         QVERIFY(waitForRoute("settings_pin"));
         QTRY_VERIFY(inRoute("settings_pin", "code_input")->hasActiveFocus());
-        QTest::keyClicks(testsupport::rootWindow(), typed);
+        testsupport::typeText(typed);
         QObject* state = dialogState("settings_pin");
         QString digits = typed;
         digits.remove(QRegularExpression("\\D"));
