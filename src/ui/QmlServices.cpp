@@ -3,7 +3,9 @@
 #include "Design.h"
 #include "DisplayContext.h"
 #include "Money.h"
+#include "OrderPanelModel.h"
 #include "PreloaderChoice.h"
+#include "ScreenHomeState.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
@@ -43,6 +45,8 @@ void registerQmlServices()
     qmlRegisterSingletonType<Money>(uri, 1, 0, "Money", [](QQmlEngine*, QJSEngine*) { return new Money; });
     qmlRegisterSingletonType<DisplayContext>(
         uri, 1, 0, "DisplayContext", [](QQmlEngine*, QJSEngine*) { return new DisplayContext; });
+    qmlRegisterType<ScreenHomeState>(uri, 1, 0, "ScreenHomeState");
+    qmlRegisterType<OrderPanelModel>(uri, 1, 0, "OrderPanelModel");
 }
 
 void installImageProviders(QQmlEngine& engine)
