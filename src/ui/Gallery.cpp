@@ -117,7 +117,7 @@ QCoro::Task<> Gallery::saveScreenshots(QPointer<QQuickWindow> window, QString di
     }
 }
 
-bool Gallery::save(QQuickWindow* window, const QString& directory, const QString& what) const
+bool Gallery::save(QQuickWindow* window, const QString& directory, const QString& what)
 {
     const QImage image = window->grabWindow();
     const QString path = QDir(directory).filePath(

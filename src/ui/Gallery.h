@@ -43,6 +43,6 @@ public:
     // Saves the screenshots into the directory, then returns.
     QCoro::Task<> saveScreenshots(QPointer<QQuickWindow> window, QString directory);
 
-private:
-    bool save(QQuickWindow* window, const QString& directory, const QString& what) const;
+    // Saves the window as "<what>-<preset>-<W>x<H>.png" in the directory; false (logged) on failure.
+    static bool save(QQuickWindow* window, const QString& directory, const QString& what);
 };
