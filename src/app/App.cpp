@@ -9,6 +9,7 @@
 #include "Logger.h"
 #include "QmlServices.h"
 #include "Registration.h"
+#include "ScreenHomeState.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceAuth.h"
@@ -117,6 +118,26 @@ QCoro::Task<> App::startGuestCards(std::shared_ptr<Config> config, GuestCardsGal
         : nullptr;
     co_await gallery->saveScreenshots(window, directory);
     QCoreApplication::quit();
+}
+
+QCoro::Task<> App::startHomePreview(std::shared_ptr<Config> config, HomePreview::Options options)
+{
+    co_await init(std::move(config));
+    initCrashReporting(service<Config>());
+    auto& design = service<ServiceOrvaneDesign>();
+    if (options.design.preset)
+        design.setDesignConfigType(options.design.preset);
+    if (options.design.colorTheme)
+        design.setDesignConfigColor(options.design.colorTheme);
+    ScreenHomeState::bootstrapEnabled = false;
+    instanceApp();
+    auto* window = engine() && !engine()->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
+        : nullptr;
+    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
+    co_await HomePreview::showContexts(window, options.contextsDirectory, directory);
+    if (!directory.isEmpty())
+        QCoreApplication::quit();
 }
 
 QCoro::Task<> App::init(std::shared_ptr<Config> config)

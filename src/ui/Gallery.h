@@ -45,6 +45,6 @@ public:
     // Saves the screenshots into the directory, then returns.
     QCoro::Task<> saveScreenshots(QPointer<QQuickWindow> window, QString directory);
 
-    // Saves what the window shows as "<what>-<preset>-<W>x<H>.png" in the directory; false when it cannot.
+    // Saves the window as "<what>-<preset>-<W>x<H>.png" in the directory; false (logged) on failure.
     static bool save(QQuickWindow* window, const QString& directory, const QString& what);
 };

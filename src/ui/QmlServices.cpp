@@ -7,7 +7,9 @@
 #include "FigmaImageProvider.h"
 #include "ImageNetworkFactory.h"
 #include "Money.h"
+#include "OrderPanelModel.h"
 #include "PreloaderChoice.h"
+#include "ScreenHomeState.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
@@ -49,6 +51,8 @@ void registerQmlServices()
     qmlRegisterSingletonType<Money>(uri, 1, 0, "Money", [](QQmlEngine*, QJSEngine*) { return new Money; });
     qmlRegisterSingletonType<DisplayContext>(
         uri, 1, 0, "DisplayContext", [](QQmlEngine*, QJSEngine*) { return new DisplayContext; });
+    qmlRegisterType<ScreenHomeState>(uri, 1, 0, "ScreenHomeState");
+    qmlRegisterType<OrderPanelModel>(uri, 1, 0, "OrderPanelModel");
 }
 
 void installImageProviders(QQmlEngine& engine)
