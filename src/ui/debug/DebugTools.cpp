@@ -80,7 +80,8 @@ QVariant DebugTools::payloadForRoute(const QString& component, const QVariantMap
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         values[it.key().toStdString()] = it.value().toString().toStdString();
     DebugPayload payload(component);
-    for (const auto& [key, value] : sensitive::masked(values).items())
+    const Json masked = sensitive::masked(values); // the loop must not iterate a temporary
+    for (const auto& [key, value] : masked.items())
         payload.put(QString::fromStdString(key), value);
     return QVariant::fromValue(payload);
 }
