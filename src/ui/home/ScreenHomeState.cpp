@@ -11,6 +11,8 @@
 #include "ServiceAppContext.h"
 #include "ServiceAuth.h"
 #include "ServiceDisplayScale.h"
+#include "ServiceLogSender.h"
+#include "ServiceOrvaneDebug.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
@@ -38,6 +40,12 @@ QCoro::Task<> runDetachedFlow(QCoro::Task<> flow)
 
 ScreenHomeState::ScreenHomeState(QObject* parent) : QObject(parent)
 {
+    // Every start of the home screen ships logs and begins with debug mode off.
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    if (registry.isRegistered<ServiceLogSender>())
+        registry.get<ServiceLogSender>().init();
+    if (registry.isRegistered<ServiceOrvaneDebug>())
+        registry.get<ServiceOrvaneDebug>().setDebugEnabled(false);
     _hideTimer.setSingleShot(true);
     connect(&_hideTimer, &QTimer::timeout, this, [this] { setShowServiceButtons(false); });
     auto displayScale = ServiceRegistry::instance().getShared<ServiceDisplayScale>();

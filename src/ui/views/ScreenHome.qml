@@ -61,9 +61,22 @@ Item {
                     width: parent.width - 2 * x
 
                     Loader {
+                        id: guestPanel
                         width: parent.width
                         sourceComponent: homeState.hasClient ? clientCard : anonymousCard
                     }
+                }
+
+                // The promotions bar takes the rest of the column, 20 h from the panel and the bottom.
+                WidgetPromoBar {
+                    objectName: "ScreenHome_promotions"
+                    y: Scaling.h(20) + guestPanel.height + Scaling.h(20)
+                    width: parent.width
+                    height: parent.height - y - Scaling.h(20)
+                    visible: homeState.showPromotions && height > 0
+                    promotions: DisplayContext.promotions
+                    recommendations: home.order && home.order.loyalty ? home.order.loyalty.recommendations : []
+                    backdropColor: leftColumn.color
                 }
             }
 
@@ -75,6 +88,7 @@ Item {
                 context: home.context
                 showServiceButtons: homeState.showServiceButtons
                 onSettingsTapped: homeState.onTapSettings()
+                onDebugTapped: DebugTools.openDebugMenu()
             }
         }
 
