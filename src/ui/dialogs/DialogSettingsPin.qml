@@ -41,7 +41,8 @@ Item {
         refocusTimer.restart()
     }
 
-    Component.onCompleted: hiddenInput.forceActiveFocus()
+    // Once the view stands in the window: before that the input cannot take the focus.
+    Component.onCompleted: refocus(0)
 
     Timer {
         id: refocusTimer
@@ -65,17 +66,19 @@ Item {
         cursorDelegate: Item {}
         selectByMouse: false
         inputMethodHints: Qt.ImhDialableCharactersOnly | Qt.ImhNoPredictiveText
+        // The caret, not the selection: the selection properties catch up only after these signals, and
+        // the input offers no selection anyway.
         onTextEdited: {
             if (!view.dialog)
                 return
-            const shown = view.dialog.onCodeEdited(text, selectionStart, selectionEnd)
+            const shown = view.dialog.onCodeEdited(text, cursorPosition, cursorPosition)
             if (text !== shown.text)
                 text = shown.text
             cursorPosition = shown.cursor
         }
         onCursorPositionChanged: {
             if (view.dialog)
-                view.dialog.onSelectionMoved(text, selectionStart, selectionEnd)
+                view.dialog.onSelectionMoved(text, cursorPosition, cursorPosition)
         }
     }
 

@@ -17,6 +17,7 @@
 #include "SimulatorProcess.h"
 #include "TestMain.h"
 #include "ToolsNavigator.h"
+#include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "ViewProbe.h"
 
@@ -52,15 +53,18 @@ QObject* dialogState(const QString& routeName)
     return nullptr;
 }
 
-// The route has faded in, so taps reach it as staff's would.
+// The route has faded in and no progress view lies over it (it fades out in 500 ms), so taps reach
+// it as staff's would.
 bool waitForRoute(const QString& routeName, int timeoutMs = 5000)
 {
-    return QTest::qWaitFor(
+    const bool open = QTest::qWaitFor(
         [&] {
             QQuickItem* route = newest("route_" + routeName);
-            return route && route->opacity() == 1.0;
+            return route && route->opacity() == 1.0 && !service<ToolsProgressIndicator>().isShown();
         },
         timeoutMs);
+    QTest::qWait(700);
+    return open;
 }
 
 bool waitUntilClosed(const QString& routeName, int timeoutMs = 5000)
@@ -218,6 +222,10 @@ private slots:
         QVERIFY(shown("route_alert").isEmpty());
         QVERIFY(!_sim.requests("/api/v1/payload/404404", "GET").isEmpty());
 
+        // The button took the focus from the field: a tap gives it back.
+        QVERIFY(waitForRoute("connect"));
+        tapAt(centreOf(inRoute("connect", "DialogConnect_field")));
+        QTest::keyClick(testsupport::rootWindow(), Qt::Key_End);
         QTest::keyClick(testsupport::rootWindow(), Qt::Key_5);
         QCOMPARE(state->property("code").toString(), QStringLiteral("4044045"));
         QVERIFY(!state->property("codeError").toBool());
