@@ -79,8 +79,9 @@ QVariant DebugTools::payloadForRoute(const QString& component, const QVariantMap
     Json values = Json::object();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         values[it.key().toStdString()] = it.value().toString().toStdString();
+    const Json shown = sensitive::masked(values);
     DebugPayload payload(component);
-    for (const auto& [key, value] : sensitive::masked(values).items())
+    for (const auto& [key, value] : shown.items())
         payload.put(QString::fromStdString(key), value);
     return QVariant::fromValue(payload);
 }
