@@ -79,9 +79,9 @@ QVariant DebugTools::payloadForRoute(const QString& component, const QVariantMap
     Json values = Json::object();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         values[it.key().toStdString()] = it.value().toString().toStdString();
+    const Json shown = sensitive::masked(values);
     DebugPayload payload(component);
-    const Json masked = sensitive::masked(values); // the loop must not iterate a temporary
-    for (const auto& [key, value] : masked.items())
+    for (const auto& [key, value] : shown.items())
         payload.put(QString::fromStdString(key), value);
     return QVariant::fromValue(payload);
 }

@@ -132,16 +132,16 @@ private slots:
         QVERIFY(!sent.code);
         QVERIFY2(
             sent.headersJson && sent.headersJson->is_object(), qPrintable(sent.headers.value_or("none")));
-        QCOMPARE(sent.headersJson->at("Content-Type"), Json("application/json"));
+        QVERIFY(sent.headersJson->at("Content-Type") == Json("application/json"));
         QVERIFY(!sent.headersJson->at("Authorization").get<std::string>().ends_with("long"));
-        QCOMPARE(sent.dataJson, std::optional<Json>(Json{{"status", 1}, {"result", {{"ok", true}}}}));
+        QVERIFY(sent.dataJson == std::optional<Json>(Json{{"status", 1}, {"result", {{"ok", true}}}}));
         QVERIFY(!sent.hasError());
 
         const LogViewItem answer = only(lines, QStringLiteral("Request <="));
         QCOMPARE(answer.url, QStringLiteral("<= POST https://terminals.example/api/v1/tasks/42"));
         QCOMPARE(answer.code, std::optional<QString>(QStringLiteral("200")));
         QCOMPARE(answer.headers, std::optional<QString>(QStringLiteral("content-type: application/json")));
-        QCOMPARE(answer.dataJson, std::optional<Json>(Json{{"id", "42"}, {"status", 1}}));
+        QVERIFY(answer.dataJson == std::optional<Json>(Json{{"id", "42"}, {"status", 1}}));
         QVERIFY(!answer.hasError());
 
         // The structured view shows code, headers and the body as a collapsible list.
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(failed.code, std::optional<QString>(QStringLiteral("404")));
         QVERIFY(failed.hasError());
         QVERIFY(failed.headersJson && failed.headersJson->is_object());
-        QCOMPARE(failed.dataJson->at("detail"), Json("Task not found"));
+        QVERIFY(failed.dataJson->at("detail") == Json("Task not found"));
     }
 
     // The viewer's list: this run newest first, the file's title and lines, the end title; the
