@@ -72,7 +72,7 @@ QImage picture(QQuickItem* item, int margin = 0)
 class TestGuestCards : public QObject {
     Q_OBJECT
 
-    testsupport::SimulatorProcess _sim{testsupport::SimulatorProcess::Options{.tls = false}};
+    testsupport::SimulatorProcess _sim{testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
     std::vector<std::unique_ptr<QObject>> _created;
 
     // An example context of tests/ui/contexts as the views get it: the record's JSON, pictures on the
