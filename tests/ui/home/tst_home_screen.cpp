@@ -10,6 +10,7 @@
 #include "ServiceTerminals.h"
 #include "TestMain.h"
 #include "ToolsNavigator.h"
+#include "ViewProbe.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -22,25 +23,10 @@ Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 using namespace std::chrono_literals;
 
 namespace {
-QQuickWindow* rootWindow()
-{
-    const auto roots = App::engine()->rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-}
-
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
-{
-    if (item->objectName() == objectName)
-        found << item;
-    for (QQuickItem* child : item->childItems())
-        collect(child, objectName, found);
-}
-
+// Every item of that name under `under` (the window's content by default).
 QList<QQuickItem*> all(const QString& objectName, QQuickItem* under = nullptr)
 {
-    QList<QQuickItem*> found;
-    collect(under ? under : rootWindow()->contentItem(), objectName, found);
-    return found;
+    return testsupport::allIn(under ? under : testsupport::rootWindow()->contentItem(), objectName);
 }
 
 // The one visible item of that name; null when there is none.
@@ -84,7 +70,7 @@ void setContext(const QByteArray& json)
 
 void doubleTap(QPoint at)
 {
-    QTest::mouseDClick(rootWindow(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(testsupport::rootWindow(), Qt::LeftButton, {}, at);
 }
 
 QCoro::Task<> runThenMark(QCoro::Task<> flow, bool* finished)
@@ -111,8 +97,8 @@ private slots:
         DeploymentSettings deployment;
         deployment.defaultPin = QStringLiteral("2468");
         testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(deployment), {}));
-        QVERIFY(rootWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(rootWindow()));
+        QVERIFY(testsupport::rootWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(testsupport::rootWindow()));
     }
 
     void cleanup() { service<ToolsNavigator>().clearBackStack(); }
@@ -244,12 +230,12 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(double, leftShare);
         setContext(exampleContext("order-lines"));
-        rootWindow()->resize(size);
+        testsupport::rootWindow()->resize(size);
         QQuickItem* left = all("ScreenHome_left").value(0);
         QQuickItem* order = all("ScreenHome_order").value(0);
         QTRY_COMPARE(left->width() + order->width(), double(size.width()));
         QTRY_COMPARE(left->width(), std::round(size.width() * leftShare));
-        rootWindow()->resize(1024, 768);
+        testsupport::rootWindow()->resize(1024, 768);
         QTRY_COMPARE(left->width(), 540.0);
     }
 
