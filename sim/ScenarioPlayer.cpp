@@ -137,7 +137,8 @@ void ScenarioPlayer::apply(const Json& rawStep)
         return;
     }
     _pos.setContext(context);
-    _links.publishContext(context);
+    // As the POS sends it: a display drops a context that does not name its paired terminal.
+    _links.publishContext(_pos.sentContext());
 }
 
 Json ScenarioPlayer::withBaseUrl(const Json& value) const

@@ -42,6 +42,8 @@ public:
     void reset();
     // The current context as the POS sends it for its terminal: "terminalId" filled in when missing.
     Json contextFor(const QString& terminalId) const;
+    // The current context as the POS sends it to its subscribers (its own terminal's id filled in).
+    Json sentContext() const { return contextFor(_terminalId); }
 
 signals:
     // A subscription was completed with the context (the broker side publishes it to the subscriber).

@@ -61,6 +61,26 @@ QSize requestedWindowSize()
         return {};
     return {match.captured(1).toInt(), match.captured(2).toInt()};
 }
+
+QQuickWindow* rootWindow()
+{
+    QQmlApplicationEngine* engine = App::engine();
+    return engine && !engine->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine->rootObjects().first())
+        : nullptr;
+}
+
+// The start of a review mode: the services and crash reporting, then the chosen design.
+QCoro::Task<> initReviewMode(std::shared_ptr<Config> config, Gallery::Options design)
+{
+    co_await App::init(std::move(config));
+    initCrashReporting(service<Config>());
+    auto& designs = service<ServiceOrvaneDesign>();
+    if (design.preset)
+        designs.setDesignConfigType(design.preset);
+    if (design.colorTheme)
+        designs.setDesignConfigColor(design.colorTheme);
+}
 } // namespace
 
 QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
@@ -76,23 +96,15 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
 
 QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options options)
 {
-    co_await init(std::move(config));
-    initCrashReporting(service<Config>());
+    co_await initReviewMode(std::move(config), options);
     // Debug mode off, as the home screen leaves it: no overlay icon on the pictures.
     service<ServiceOrvaneDebug>().setDebugEnabled(false);
-    auto& design = service<ServiceOrvaneDesign>();
-    if (options.preset)
-        design.setDesignConfigType(options.preset);
-    if (options.colorTheme)
-        design.setDesignConfigColor(options.colorTheme);
     auto* gallery = new Gallery(QCoreApplication::instance());
     instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
     const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
     if (directory.isEmpty())
         co_return;
-    auto* window = engine() && !engine()->rootObjects().isEmpty()
-        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
-        : nullptr;
+    QQuickWindow* window = rootWindow();
     if (options.staffDialogs) {
         co_await StaffDialogShots::save(window, directory);
     } else {
@@ -102,40 +114,13 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
     QCoreApplication::quit();
 }
 
-QCoro::Task<> App::startGuestCards(std::shared_ptr<Config> config, GuestCardsGallery::Options options)
-{
-    co_await init(std::move(config));
-    initCrashReporting(service<Config>());
-    if (options.preset)
-        service<ServiceOrvaneDesign>().setDesignConfigType(options.preset);
-    auto* gallery = new GuestCardsGallery(std::move(options), QCoreApplication::instance());
-    instanceApp({QStringLiteral("ScreenGuestCards"), gallery->pageProperties()});
-    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
-    if (directory.isEmpty())
-        co_return;
-    auto* window = engine() && !engine()->rootObjects().isEmpty()
-        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
-        : nullptr;
-    co_await gallery->saveScreenshots(window, directory);
-    QCoreApplication::quit();
-}
-
 QCoro::Task<> App::startHomePreview(std::shared_ptr<Config> config, HomePreview::Options options)
 {
-    co_await init(std::move(config));
-    initCrashReporting(service<Config>());
-    auto& design = service<ServiceOrvaneDesign>();
-    if (options.design.preset)
-        design.setDesignConfigType(options.design.preset);
-    if (options.design.colorTheme)
-        design.setDesignConfigColor(options.design.colorTheme);
+    co_await initReviewMode(std::move(config), options.design);
     ScreenHomeState::bootstrapEnabled = false;
     instanceApp();
-    auto* window = engine() && !engine()->rootObjects().isEmpty()
-        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
-        : nullptr;
     const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
-    co_await HomePreview::showContexts(window, options.contextsDirectory, directory);
+    co_await HomePreview::showContexts(rootWindow(), std::move(options), directory);
     if (!directory.isEmpty())
         QCoreApplication::quit();
 }
@@ -229,9 +214,7 @@ void App::instanceApp(NavigatorRoute home, const QUrl& rootView)
     engine->load(rootView);
     const QStringList errors = std::exchange(*loadErrors, std::nullopt).value_or(QStringList{});
 
-    auto* window = engine->rootObjects().isEmpty()
-        ? nullptr
-        : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    QQuickWindow* window = rootWindow();
     if (!window) {
         // A display with no window helps nobody: the failure ends the start (and the process).
         const QString reason = errors.isEmpty() ? QStringLiteral("the root object is not a window")

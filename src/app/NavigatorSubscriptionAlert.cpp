@@ -13,7 +13,7 @@ bool NavigatorSubscriptionAlert::canShow() const
 QCoro::Task<> NavigatorSubscriptionAlert::showErrorRetry(QString details)
 {
     // The retry itself is the session's next loop pass, which starts once the alert has closed.
-    const WidgetAlert alert = WidgetAlert::errorRetry(std::move(details), [] { });
+    const WidgetAlert alert = WidgetAlert::errorRetry(std::move(details), [] {});
     QCoro::Task<QVariant> shown = alert.show(false);
     co_await shown;
 }

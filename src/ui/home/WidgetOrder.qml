@@ -160,4 +160,23 @@ Item {
             }
         }
     }
+
+    // Lines scrolled past the top of the list fade out instead of leaving cut-off strokes at its edge.
+    // Outside the list: a child of the list would scroll with its lines.
+    Rectangle {
+        objectName: "WidgetOrder_topFade"
+        x: content.x
+        y: content.y
+        width: list.width
+        height: Scaling.h(32)
+        visible: !list.atYBeginning
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: HomeColors.screenBackground }
+            GradientStop { position: 0.35; color: HomeColors.screenBackground }
+            GradientStop {
+                position: 1.0
+                color: Qt.rgba(HomeColors.screenBackground.r, HomeColors.screenBackground.g, HomeColors.screenBackground.b, 0)
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "AsyncTest.h"
 #include "Config.h"
 #include "GuardedApplication.h"
+#include "LogProbe.h"
 #include "Logger.h"
 #include "ServiceRegistry.h"
 #include "StderrCapture.h"
@@ -20,15 +21,7 @@ Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 using namespace std::chrono_literals;
 
 namespace {
-QStringList loggedLines(const QString& containing)
-{
-    QStringList lines;
-    for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash()) {
-        if (event.text().contains(containing))
-            lines << event.text();
-    }
-    return lines;
-}
+using testsupport::loggedLines;
 
 // An object whose event handler fails.
 class FailingReceiver : public QObject {

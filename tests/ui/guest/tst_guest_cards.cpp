@@ -4,11 +4,13 @@
 #include "BarcodeReading.h"
 #include "Config.h"
 #include "ImageNetworkFactory.h"
+#include "LogProbe.h"
 #include "Logger.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
 #include "SimulatorProcess.h"
 #include "TestMain.h"
+#include "ViewProbe.h"
 
 #include <QColor>
 #include <QDir>
@@ -27,20 +29,11 @@ namespace {
 // Example contexts name the simulator's pictures as "{sim}/images/...".
 const QString simPlaceholder = QStringLiteral("{sim}");
 
-QQuickWindow* rootWindow()
-{
-    const auto roots = App::engine()->rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-}
+using testsupport::rootWindow;
 
 QQuickItem* child(QQuickItem* item, const QString& objectName)
 {
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem* each : item->childItems())
-        if (QQuickItem* found = child(each, objectName))
-            return found;
-    return nullptr;
+    return testsupport::allIn(item, objectName).value(0);
 }
 
 QString textOf(QQuickItem* root, const QString& objectName)
@@ -51,10 +44,7 @@ QString textOf(QQuickItem* root, const QString& objectName)
 
 qsizetype loggedLines(const QString& containing)
 {
-    qsizetype count = 0;
-    for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash())
-        count += event.text().contains(containing) ? 1 : 0;
-    return count;
+    return testsupport::loggedLines(containing).size();
 }
 
 // What is drawn in the item's area of the window, on white.
@@ -72,7 +62,8 @@ QImage picture(QQuickItem* item, int margin = 0)
 class TestGuestCards : public QObject {
     Q_OBJECT
 
-    testsupport::SimulatorProcess _sim{testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
+    testsupport::SimulatorProcess _sim{
+        testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
     std::vector<std::unique_ptr<QObject>> _created;
 
     // An example context of tests/ui/contexts as the views get it: the record's JSON, pictures on the

@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "LogProbe.h"
 #include "Logger.h"
 #include "ScreenHomeState.h"
 #include "ServiceDisplayScale.h"
@@ -151,14 +152,7 @@ private slots:
         std::unique_ptr<QObject> probe(component.create());
         QVERIFY2(probe, qPrintable(component.errorString()));
         QStringList lines;
-        QTRY_VERIFY([&] {
-            lines.clear();
-            for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash()) {
-                if (event.text().contains("noSuchValueAnywhere"))
-                    lines << event.text();
-            }
-            return !lines.isEmpty();
-        }());
+        QTRY_VERIFY(!(lines = testsupport::loggedLines("noSuchValueAnywhere")).isEmpty());
         QVERIFY2(lines.first().contains("[E] [reportUnhandledError] Unhandled error: qrc:/Probe.qml:2"),
             qPrintable(lines.first()));
     }

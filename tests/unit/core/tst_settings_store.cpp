@@ -1,4 +1,5 @@
 #include "AsyncTest.h"
+#include "LogProbe.h"
 #include "Logger.h"
 #include "TestMain.h"
 #include "ToolsStorage.h"
@@ -58,13 +59,7 @@ private:
     Mode _mode;
 };
 
-QStringList loggedLines()
-{
-    QStringList lines;
-    for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash())
-        lines << event.text();
-    return lines;
-}
+using testsupport::loggedLines;
 
 QJsonObject readJsonFile(const QString& path)
 {

@@ -1,6 +1,7 @@
 #include "CrashEvent.h"
 #include "CrashReportQueue.h"
 #include "CrashReporting.h"
+#include "LogProbe.h"
 #include "Logger.h"
 #include "SecretMask.h"
 #include "ServiceCrashReporter.h"
@@ -81,16 +82,6 @@ Envelope parseEnvelope(const QByteArray& body)
     if (lines.size() != 4 || !lines[3].isEmpty())
         throw std::runtime_error("an envelope is three lines, each ending in a line feed");
     return {json::parse(lines[0]), json::parse(lines[1]), lines[2], json::parse(lines[2])};
-}
-
-QStringList logLinesWith(const QString& text)
-{
-    QStringList lines;
-    for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash()) {
-        if (event.text().contains(text))
-            lines.append(event.text());
-    }
-    return lines;
 }
 
 QString text(const Json& value)
@@ -245,10 +236,10 @@ private slots:
         reporter.captureException("StateError", "boom", " 0# inner() at /src/a.cpp:10");
         QTest::qWait(200);
         QVERIFY(receiver.requests.isEmpty());
-        const QStringList lines = logLinesWith("Crash report not sent");
+        const QStringList lines = testsupport::loggedLines("Crash report not sent");
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("type[StateError] message[boom]"));
-        QVERIFY(logLinesWith(publicKey).isEmpty());
+        QVERIFY(testsupport::loggedLines(publicKey).isEmpty());
     }
 
     void undeliverableReportIsLoggedOnce_data()
@@ -272,9 +263,9 @@ private slots:
         ServiceCrashReporter reporter({.dsn = dsn});
 
         reporter.captureEvent("boom", CrashReporter::Level::Error);
-        QTRY_COMPARE_WITH_TIMEOUT(logLinesWith("Crash report not delivered").size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::loggedLines("Crash report not delivered").size(), 1, 10000);
         QTest::qWait(100);
-        const QStringList lines = logLinesWith("Crash report not delivered");
+        const QStringList lines = testsupport::loggedLines("Crash report not delivered");
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("host[127.0.0.1]"));
         QVERIFY(!lines[0].contains(publicKey));
@@ -327,7 +318,8 @@ private slots:
                 dsn = unreachableDsn();
             ServiceCrashReporter reporter({.dsn = dsn});
             reporter.captureEvent("lost on the way", CrashReporter::Level::Error);
-            QTRY_COMPARE_WITH_TIMEOUT(logLinesWith("Crash report not delivered").size(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                testsupport::loggedLines("Crash report not delivered").size(), 1, 10000);
         }
         QCOMPARE(CrashReportQueue().pending().size(), keptForNextStart ? 1 : 0);
 
