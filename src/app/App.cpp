@@ -85,19 +85,26 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
         design.setDesignConfigType(options.preset);
     if (options.colorTheme)
         design.setDesignConfigColor(options.colorTheme);
-    auto* gallery = new Gallery(QCoreApplication::instance());
-    instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
+    Gallery* gallery = nullptr;
+    if (options.staffDialogs) {
+        // The staff dialogs open over the home screen, as staff meet them; the link stays off.
+        ScreenHomeState::bootstrapEnabled = false;
+        instanceApp();
+    } else {
+        gallery = new Gallery(QCoreApplication::instance());
+        instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
+    }
     const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
     if (directory.isEmpty())
         co_return;
     auto* window = engine() && !engine()->rootObjects().isEmpty()
         ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
         : nullptr;
-    if (options.staffDialogs) {
-        co_await StaffDialogShots::save(window, directory);
-    } else {
+    if (gallery) {
         co_await gallery->saveScreenshots(window, directory);
         co_await saveDebugScreenshots(window, directory);
+    } else {
+        co_await StaffDialogShots::save(window, directory);
     }
     QCoreApplication::quit();
 }
