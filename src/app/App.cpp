@@ -99,17 +99,24 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
     co_await initReviewMode(std::move(config), options);
     // Debug mode off, as the home screen leaves it: no overlay icon on the pictures.
     service<ServiceOrvaneDebug>().setDebugEnabled(false);
-    auto* gallery = new Gallery(QCoreApplication::instance());
-    instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
+    Gallery* gallery = nullptr;
+    if (options.staffDialogs) {
+        // The staff dialogs open over the home screen, as staff meet them; the link stays off.
+        ScreenHomeState::bootstrapEnabled = false;
+        instanceApp();
+    } else {
+        gallery = new Gallery(QCoreApplication::instance());
+        instanceApp({QStringLiteral("ScreenGallery"), gallery->pageProperties()});
+    }
     const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
     if (directory.isEmpty())
         co_return;
     QQuickWindow* window = rootWindow();
-    if (options.staffDialogs) {
-        co_await StaffDialogShots::save(window, directory);
-    } else {
+    if (gallery) {
         co_await gallery->saveScreenshots(window, directory);
         co_await saveDebugScreenshots(window, directory);
+    } else {
+        co_await StaffDialogShots::save(window, directory);
     }
     QCoreApplication::quit();
 }

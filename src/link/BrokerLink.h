@@ -13,6 +13,9 @@ public:
     // Listens with the broker account of a connect answer; completes once the display consumes its
     // queue, fails when the broker reports an error or a disconnect first.
     virtual QCoro::Task<> startListen(RabbitMQConfig config) = 0;
+    // Closes the consumer and its client: nothing they deliver is handled afterwards, and no pending
+    // recovery retry runs.
+    virtual QCoro::Task<> stopListen() = 0;
     // The consumer is set up.
     virtual bool isConnected() const = 0;
     // Connects over HTTP, listens and subscribes anew; retries by itself with back-off.

@@ -188,6 +188,9 @@ QCoro::Task<> ServiceRabbit::stopListen()
         AmqpException(AmqpException::Kind::Connection, QStringLiteral("Отключено от AMQP сервера."))));
     // The client goes away with its reconnect series: nothing of it may connect again later.
     std::unique_ptr<AmqpService> amqp = std::move(_amqp);
+    // What a client still delivers while it closes is no longer listened to.
+    if (amqp)
+        QObject::disconnect(&amqp->client(), nullptr, this, nullptr);
     if (_rabbitMqConfig && amqp) {
         QPointer<ServiceRabbit> self(this);
         try {

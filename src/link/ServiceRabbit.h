@@ -40,7 +40,7 @@ public:
     // Completes when the consumer is set up; fails when the broker reports an error or a disconnect
     // first. A call while a start runs waits for that start (and its outcome) instead.
     QCoro::Task<> startListen(RabbitMQConfig config) override;
-    QCoro::Task<> stopListen();
+    QCoro::Task<> stopListen() override;
     QCoro::Task<> onConnected();
     void onDisconnected();
     void onError(const AmqpException& exception);

@@ -44,13 +44,14 @@ void addAttribute(QList<Attribute>& attributes, const char* key, const QString& 
         attributes.append({QString::fromLatin1(key), value});
 }
 
-// Runs one pass of the subscription loop from a timer or an alert; nothing is waiting for it.
-QCoro::Task<> runDetachedLoop(QCoro::Task<> pass)
+// Runs a step nobody waits for (a pass of the subscription loop, stopping the listener); its failure
+// is logged under `what`.
+QCoro::Task<> runDetached(QCoro::Task<> step, QString what)
 {
     try {
-        co_await std::move(pass);
+        co_await std::move(step);
     } catch (...) {
-        logE(QStringLiteral("Subscription loop pass failed"), AnyError::current().toString());
+        logE(what, AnyError::current().toString());
     }
 }
 } // namespace
@@ -58,8 +59,10 @@ QCoro::Task<> runDetachedLoop(QCoro::Task<> pass)
 ServiceTerminals::ServiceTerminals()
 {
     _subscriptionTimer.setSingleShot(true);
-    QObject::connect(&_subscriptionTimer, &QTimer::timeout,
-        [this] { [[maybe_unused]] auto pass = runDetachedLoop(onSubscriptionTimerFire()); });
+    QObject::connect(&_subscriptionTimer, &QTimer::timeout, [this] {
+        [[maybe_unused]] auto pass
+            = runDetached(onSubscriptionTimerFire(), QStringLiteral("Subscription loop pass failed"));
+    });
 }
 
 void ServiceTerminals::init()
@@ -412,6 +415,11 @@ void ServiceTerminals::clear()
     setData(std::nullopt);
     _subscriptionTimer.stop();
     _timerErrorSince.reset();
+    // The broker account went with the connect answer: the listener stops until the next connect.
+    if (ServiceRegistry::instance().isCreated<BrokerLink>()) {
+        [[maybe_unused]] auto stopping
+            = runDetached(service<BrokerLink>().stopListen(), QStringLiteral("Stopping the listener failed"));
+    }
 }
 
 void ServiceTerminals::onDispose()

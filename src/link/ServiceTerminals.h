@@ -70,7 +70,7 @@ public:
     // A new terminal configuration from the broker; the stored connect answer keeps the old one.
     void updateConfig(TerminalConfigData data);
     void setData(std::optional<ConnectResponse> response);
-    // Unpairing: forgets the connect answer and stops the loop.
+    // Unpairing: forgets the connect answer, stops the loop and the broker listener.
     void clear();
     // Stops the loop for good.
     void onDispose();

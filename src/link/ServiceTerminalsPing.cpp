@@ -130,6 +130,11 @@ QCoro::Task<> ServiceTerminals::runPingValidation()
 
 QCoro::Task<> ServiceTerminals::recoverLink()
 {
+    // Unpaired while the validation ran: the listener was stopped on purpose, nothing is to recover.
+    if (!_connectData) {
+        logI(QStringLiteral("PingValidationWorker: восстановление пропущено: connectData == null"));
+        co_return;
+    }
     try {
         co_await service<BrokerLink>().recoverConnection();
     } catch (...) { // the recovery schedules its own retries; the validation has nothing left to do

@@ -22,7 +22,8 @@ public:
     struct Options {
         std::optional<QString> preset;
         std::optional<QString> colorTheme;
-        // "staff": the staff dialogs (pairing, settings PIN, status) instead of the kit.
+        // "staff": the staff dialogs (pairing, settings PIN, status) over the home screen instead of the
+        // kit.
         bool staffDialogs = false;
     };
 

@@ -63,6 +63,11 @@ inline void tapAt(QPoint point)
     QTest::mouseClick(rootWindow(), Qt::LeftButton, {}, point);
 }
 
+inline void doubleTapAt(QPoint point)
+{
+    QTest::mouseDClick(rootWindow(), Qt::LeftButton, {}, point);
+}
+
 // Types the text key by key into whatever has the keyboard focus (Latin-1 characters).
 inline void typeText(const QString& text)
 {

@@ -12,6 +12,7 @@ void ServiceAppContext::setContext(AppContext context)
 void ServiceAppContext::clear()
 {
     _context.reset();
+    service<ToolsEventBus>().post(EventAppContextChanged{});
 }
 
 bool ServiceAppContext::markImageBroken(const QString& url)

@@ -21,7 +21,7 @@ public:
     // Replaces the context, then posts EventAppContextChanged on the registered event bus; listeners
     // have run when this returns.
     void setContext(AppContext context);
-    // Forgets the context without posting an event (the screens redraw at their next rebuild).
+    // Forgets the context and posts EventAppContextChanged, so the screens show the empty state.
     void clear();
 
     // Records an image address that failed to show; false when it was recorded already. Announcing

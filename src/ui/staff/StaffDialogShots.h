@@ -8,7 +8,8 @@ class QQuickWindow;
 
 // The screenshots of the staff dialogs for the documentation (`guest-screen --gallery PRESET staff`
 // with GUEST_SCREEN_SNAPSHOT_DIR): the pairing dialog with a typed code, the settings PIN dialog with
-// two digits, and the status dialog of an example pairing, each over the gallery page.
+// two digits, and the status dialog of an example pairing, each over the home screen of an unpaired
+// display.
 class StaffDialogShots {
 public:
     static QCoro::Task<> save(QPointer<QQuickWindow> window, QString directory);

@@ -20,13 +20,19 @@ using namespace std::chrono_literals;
 using testsupport::awaitTask;
 
 namespace {
-// Stands in for the broker service: listening succeeds at once; recoveries are counted.
+// Stands in for the broker service: listening succeeds at once; stops and recoveries are counted.
 class BrokerStandIn : public BrokerLink {
 public:
     QCoro::Task<> startListen(RabbitMQConfig config) override
     {
         listens.append(config);
         connected = true;
+        co_return;
+    }
+    QCoro::Task<> stopListen() override
+    {
+        ++stops;
+        connected = false;
         co_return;
     }
     bool isConnected() const override { return connected; }
@@ -37,6 +43,7 @@ public:
     }
 
     QList<RabbitMQConfig> listens;
+    int stops = 0;
     int recoveries = 0;
     bool connected = false;
 };
@@ -313,6 +320,25 @@ private slots:
         QCOMPARE(_broker->recoveries, 1);
         QVERIFY(_sim->requests("/api/v1/tasks/*", "GET").size() >= 10); // polled meanwhile
         QVERIFY(stats.turns > 50); // waiting never blocked the event loop
+    }
+
+    // Unpairing stops the listener, so a validation still waiting for its ping times out; having no
+    // connect answer left, it recovers nothing (a recovery would connect and listen again).
+    void unpairingStopsListeningAndAPendingValidationRecoversNothing()
+    {
+        pair();
+        awaitTask(terminals().sendConnect(false, false));
+        auto validation = terminals().sendPing();
+        QTRY_VERIFY(!_sim->admin("GET", "/admin/tasks?method=guest_screen_ping").array().isEmpty());
+        terminals().clear();
+        QCOMPARE(_broker->stops, 1);
+        QVERIFY(!terminals().isOperational());
+
+        awaitTask(std::move(validation), 20s);
+        QVERIFY(_log->contains("PingValidationWorker: таймаут, статус всё ещё InProcess taskId["));
+        QVERIFY(_log->contains("PingValidationWorker: восстановление пропущено: connectData == null"));
+        QCOMPARE(_broker->recoveries, 0);
+        QCOMPARE(_broker->listens.size(), 1);
     }
 
     void pingRejectedAtCreationRecoversAtOnce()

@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
+#include "ViewProbe.h"
 #include "WidgetAlert.h"
 
 #include <QQmlApplicationEngine>
@@ -17,45 +18,13 @@
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
+using testsupport::centreOf;
+using testsupport::newest;
+using testsupport::rootWindow;
+using testsupport::shown;
+using testsupport::tapAt;
+
 namespace {
-QQuickWindow* rootWindow()
-{
-    const auto roots = App::engine()->rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-}
-
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
-{
-    if (item->objectName() == objectName)
-        found << item;
-    for (QQuickItem* child : item->childItems())
-        collect(child, objectName, found);
-}
-
-// The items of that name that are drawn now, in the order of the item tree (newest route last).
-QList<QQuickItem*> shown(const QString& objectName)
-{
-    QList<QQuickItem*> found;
-    collect(rootWindow()->contentItem(), objectName, found);
-    found.removeIf([](QQuickItem* item) { return !item->isVisible(); });
-    return found;
-}
-
-QQuickItem* newest(const QString& objectName)
-{
-    return shown(objectName).value(shown(objectName).size() - 1);
-}
-
-QPoint centreOf(QQuickItem* item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-void tapAt(QPoint point)
-{
-    QTest::mouseClick(rootWindow(), Qt::LeftButton, {}, point);
-}
-
 // Waits until the newest dialog has faded in, so taps reach it as a guest's would.
 void waitForDialog()
 {

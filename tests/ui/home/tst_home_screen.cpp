@@ -4,13 +4,13 @@
 #include "App.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "RouteProbe.h"
 #include "ScreenHomeState.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "TestMain.h"
 #include "ToolsNavigator.h"
-#include "ViewProbe.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -45,12 +45,6 @@ QString textOf(const QString& objectName)
     return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
 }
 
-ScreenHomeState* homeState()
-{
-    QQuickItem* scaffold = all(QStringLiteral("HomeScreen_ScaffoldKey")).value(0);
-    return scaffold ? scaffold->parentItem()->findChild<ScreenHomeState*>() : nullptr;
-}
-
 bool isLoaderShown(const QString& objectName)
 {
     QQuickItem* loader = all(objectName).value(0);
@@ -66,11 +60,6 @@ QByteArray exampleContext(const QString& name)
 void setContext(const QByteArray& json)
 {
     service<ServiceAppContext>().setContext(AppContext::fromJsonText(json));
-}
-
-void doubleTap(QPoint at)
-{
-    QTest::mouseDClick(testsupport::rootWindow(), Qt::LeftButton, {}, at);
 }
 
 QCoro::Task<> runThenMark(QCoro::Task<> flow, bool* finished)
@@ -242,18 +231,18 @@ private slots:
     void doubleTapShowsTheServiceIconsForAWhile()
     {
         setContext(exampleContext("order-lines"));
-        ScreenHomeState* state = homeState();
+        ScreenHomeState* state = testsupport::homeState();
         QVERIFY(state);
         QTRY_VERIFY(shown("HomeScreen_ScaffoldKey"));
         QVERIFY(!shown("WidgetOrder_settings"));
-        doubleTap({300, 400});
+        testsupport::doubleTapAt({300, 400});
         QTRY_VERIFY(shown("WidgetOrder_settings"));
         QVERIFY(shown("WidgetOrder_debug"));
         QTRY_VERIFY_WITH_TIMEOUT(!shown("WidgetOrder_settings"), 2000); // hidden by the timer
 
-        doubleTap({300, 400});
+        testsupport::doubleTapAt({300, 400});
         QTRY_VERIFY(state->showServiceButtons());
-        doubleTap({300, 400});
+        testsupport::doubleTapAt({300, 400});
         QTRY_VERIFY(!state->showServiceButtons());
         QVERIFY(!state->isHideTimerActive());
         QVERIFY(!shown("WidgetOrder_settings"));
@@ -284,7 +273,7 @@ private slots:
         terminals.setData(connect);
         auto& navigator = service<ToolsNavigator>();
         bool finished = false;
-        auto running = runThenMark(homeState()->settingsFlow(), &finished);
+        auto running = runThenMark(testsupport::homeState()->settingsFlow(), &finished);
         if (pinResult.isValid()) {
             QTRY_COMPARE(navigator.topComponent(), QStringLiteral("DialogSettingsPin"));
             closeTopRoute(pinResult.isNull() ? QVariant() : pinResult);

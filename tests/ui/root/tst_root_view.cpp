@@ -12,6 +12,7 @@
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
+#include "ViewProbe.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -23,13 +24,9 @@
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
-namespace {
-QQuickWindow* rootWindow()
-{
-    const auto roots = App::engine()->rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-}
+using testsupport::rootWindow;
 
+namespace {
 void collect(QQuickItem* item, const QString& component, QList<QQuickItem*>& found)
 {
     const QString typeName = QString::fromLatin1(item->metaObject()->className());

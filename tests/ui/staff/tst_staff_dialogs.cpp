@@ -14,12 +14,10 @@
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
-#include "SimulatorProcess.h"
+#include "SimulatedDisplay.h"
 #include "TestMain.h"
 #include "ToolsNavigator.h"
-#include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
-#include "ViewProbe.h"
 
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
@@ -33,57 +31,14 @@ Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
 using namespace std::chrono_literals;
 using testsupport::centreOf;
+using testsupport::dialogState;
+using testsupport::inRoute;
 using testsupport::newest;
 using testsupport::shown;
 using testsupport::tapAt;
-
-namespace {
-// The live state behind the newest route of that name ("connect", "settings_pin").
-QObject* dialogState(const QString& routeName)
-{
-    ToolsNavigator& navigator = service<ToolsNavigator>();
-    for (int row = navigator.rowCount() - 1; row >= 0; --row) {
-        const QModelIndex index = navigator.index(row);
-        if (navigator.data(index, ToolsNavigator::NameRole).toString() == routeName)
-            return navigator.data(index, ToolsNavigator::PropertiesRole)
-                .toMap()
-                .value("dialog")
-                .value<QObject*>();
-    }
-    return nullptr;
-}
-
-// The route has faded in and no progress view lies over it (it fades out in 500 ms), so taps reach
-// it as staff's would.
-bool waitForRoute(const QString& routeName, int timeoutMs = 5000)
-{
-    const bool open = QTest::qWaitFor(
-        [&] {
-            QQuickItem* route = newest("route_" + routeName);
-            return route && route->opacity() == 1.0 && !service<ToolsProgressIndicator>().isShown();
-        },
-        timeoutMs);
-    QTest::qWait(700);
-    return open;
-}
-
-bool waitUntilClosed(const QString& routeName, int timeoutMs = 5000)
-{
-    return QTest::qWaitFor([&] { return shown("route_" + routeName).isEmpty(); }, timeoutMs);
-}
-
-// The newest item of that name inside the newest route of that name.
-QQuickItem* inRoute(const QString& routeName, const QString& objectName)
-{
-    QQuickItem* route = newest("route_" + routeName);
-    return route ? testsupport::newestIn(route, objectName) : nullptr;
-}
-
-QString textOf(QQuickItem* item)
-{
-    return item ? item->property("text").toString() : QString();
-}
-} // namespace
+using testsupport::textOf;
+using testsupport::waitForRoute;
+using testsupport::waitUntilClosed;
 
 class TestStaffDialogs : public QObject {
     Q_OBJECT
@@ -91,36 +46,9 @@ class TestStaffDialogs : public QObject {
     testsupport::SimulatorProcess _sim{{.tls = false, .extraArguments = {}, .broker = true}};
     std::shared_ptr<ConfigProduct> _config;
 
-    // Types the code into the pairing dialog's field as staff would: a tap on the field, then the keys.
-    void enterCode(const QString& code)
-    {
-        QQuickItem* field = inRoute("connect", "DialogConnect_field");
-        QVERIFY(field);
-        tapAt(centreOf(field));
-        testsupport::typeText(code);
-        QTRY_COMPARE(dialogState("connect")->property("code").toString(), code);
-    }
+    void enterCode(const QString& code) { QVERIFY(testsupport::enterPairingCode(code)); }
 
-    // A code issued by the simulated POS for this test: its code and its payload.
-    QJsonObject issueCode() { return _sim.admin("POST", "/admin/pairing-codes", QJsonObject{}).object(); }
-
-    // Pairs through the UI: opens the pairing dialog, types the code, confirms the restaurant, and
-    // waits for the status dialog. The payload of the code.
-    QJsonObject pairThroughDialog()
-    {
-        const QJsonObject issued = issueCode();
-        auto closed = DialogConnect::show(false);
-        if (!waitForRoute("connect"))
-            return {};
-        enterCode(issued.value("code").toString());
-        tapAt(centreOf(inRoute("connect", "DialogConnect_button")));
-        if (!waitForRoute("alert", 20000))
-            return {};
-        tapAt(centreOf(inRoute("alert", "WidgetAlert_button")));
-        if (!waitForRoute("status", 30000))
-            return {};
-        return issued.value("payload").toObject();
-    }
+    QJsonObject issueCode() { return testsupport::issuePairingCode(_sim); }
 
     QJsonArray connectRequests() { return _sim.requests("/api/v1/terminals/*/components/*/connect", "PUT"); }
 
@@ -135,28 +63,12 @@ class TestStaffDialogs : public QObject {
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!testsupport::TestBroker::isRunning(&why))
-            QFAIL(qPrintable(why));
-        QString error;
-        QVERIFY2(_sim.start(&error), qPrintable(error));
-        qputenv("GUEST_SCREEN_WINDOW_SIZE", "1024x768");
-        _config = std::make_shared<ConfigProduct>(_sim.deploymentPath());
-        testsupport::awaitTask(App::start(_config, {}));
-        QVERIFY(testsupport::rootWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(testsupport::rootWindow()));
+        const QString failure = testsupport::startDisplayWithSimulator(_sim, _config);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Every test starts unpaired, with a fresh simulator and no dialog open.
-    void init()
-    {
-        _sim.admin("POST", "/admin/reset");
-        service<ToolsNavigator>().clearBackStack();
-        QVERIFY(QTest::qWaitFor([] { return shown("WidgetGeneralDialog_panel").isEmpty(); }, 3000));
-        service<ServicePayloads>().clear();
-        service<ServiceTerminals>().clear();
-        service<ServiceAppContext>().clear();
-    }
+    void init() { QVERIFY(testsupport::resetToUnpaired(_sim)); }
 
     // The whole pairing by code: the staff member types the code the POS issued and confirms the
     // restaurant; the display stores the pairing, connects, subscribes, holds the POS's context and
@@ -342,7 +254,7 @@ private slots:
     // view, so it comes last.
     void unlinkForgetsThePairingForGood()
     {
-        const QJsonObject payload = pairThroughDialog();
+        const QJsonObject payload = testsupport::pairThroughDialog(_sim);
         QVERIFY(!payload.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(service<ServiceTerminals>().isOperational(), 10000);
         const QString displayId = service<ServiceTerminals>().terminalId();
@@ -383,9 +295,7 @@ private slots:
         QVERIFY(newest("route_connect"));
 
         // A new start over the same data is unpaired and keeps the display's own id.
-        delete App::engine();
-        ServiceRegistry::instance().reset();
-        testsupport::awaitTask(App::init(_config));
+        testsupport::restartServicesWithoutView(_config);
         QVERIFY(!service<ServicePayloads>().data());
         QVERIFY(!service<ServiceTerminals>().connectData());
         QCOMPARE(service<ServiceTerminals>().terminalId(), displayId);

@@ -48,17 +48,17 @@ private slots:
         QCOMPARE(seenTerminalIds, (QStringList{"pos-1", "pos-2"}));
     }
 
-    void clearForgetsWithoutAnEvent()
+    // Unpairing clears the context: the screens hear of it, or the old order would stay on show.
+    void clearAnnouncesTheEmptyContext()
     {
         ServiceAppContext holder;
         holder.setContext(contextWith({"https://img/g1.png"}, {promotion("p", "https://img/p.png")}));
-        int events = 0;
+        QList<bool> contextSeen;
         auto subscription = service<ToolsEventBus>().subscribe<EventAppContextChanged>(
-            [&](const EventAppContextChanged&) { ++events; });
+            [&](const EventAppContextChanged&) { contextSeen.append(holder.context().has_value()); });
 
         holder.clear();
-        QVERIFY(!holder.context());
-        QCOMPARE(events, 0);
+        QCOMPARE(contextSeen, QList<bool>{false});
         QVERIFY(holder.getGreetingPromoImages().isEmpty());
         QVERIFY(holder.getPromotions().isEmpty());
     }
