@@ -135,6 +135,21 @@ void AdminApi::registerRoutes(Router& router)
 
     router.add("GET", path("/admin/loki/pushes"),
         [&s](const HttpRequest&, const P&) { return ok(s.loki.pushes()); });
+    router.add("PUT", path("/admin/loki/oldest-acceptable"), [&s](const HttpRequest& r, const P&) {
+        const Json value = body(r);
+        const Json* timestamp = json::find(value, "timestamp");
+        if (!timestamp) {
+            s.loki.setOldestAcceptable(std::nullopt);
+            return ok();
+        }
+        const QDateTime time = timestamp->is_string()
+            ? QDateTime::fromString(QString::fromStdString(timestamp->get<std::string>()), Qt::ISODate)
+            : QDateTime();
+        if (!time.isValid())
+            throw BadRequest("`timestamp` must be an ISO 8601 date and time, or null");
+        s.loki.setOldestAcceptable(time);
+        return ok();
+    });
     router.add("GET", path("/admin/crash/envelopes"),
         [&s](const HttpRequest&, const P&) { return ok(s.crash.envelopes()); });
 }

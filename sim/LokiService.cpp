@@ -32,12 +32,49 @@ QString pushBodyProblem(const Json& body)
             if (!value.is_string())
                 return QStringLiteral("label %1 is not a text").arg(QString::fromStdString(name));
         }
+        qint64 previous = 0;
         for (const Json& entry : *values) {
             if (!entry.is_array() || entry.size() < 2 || !isDecimalText(entry[0]) || !entry[1].is_string())
                 return QStringLiteral("every value must be [nanoseconds as decimal text, line text]");
+            bool fits = false;
+            const qint64 time = QByteArray::fromStdString(entry[0].get<std::string>()).toLongLong(&fits);
+            if (!fits)
+                return QStringLiteral("timestamp out of range");
+            if (time < previous)
+                return QStringLiteral("entry out of order: values must be oldest first");
+            previous = time;
         }
     }
     return {};
+}
+
+QString rfc3339(qint64 nanoseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(nanoseconds / 1000000, Qt::UTC).toString(Qt::ISODate);
+}
+
+// Removes the entries older than `oldest` from the (well-formed) streams; one refusal text per entry.
+QStringList refuseTooOld(Json& streams, const std::optional<QDateTime>& oldest)
+{
+    QStringList refused;
+    if (!oldest)
+        return refused;
+    const qint64 limit = oldest->toMSecsSinceEpoch() * 1000000;
+    for (Json& stream : streams) {
+        Json kept = Json::array();
+        for (const Json& entry : stream.at("values")) {
+            const qint64 time = QByteArray::fromStdString(entry[0].get<std::string>()).toLongLong();
+            if (time >= limit) {
+                kept.push_back(entry);
+                continue;
+            }
+            refused.append(QStringLiteral("entry with timestamp %1 ignored, reason: 'entry too far behind, "
+                                          "entry timestamp is: %1, oldest acceptable timestamp is: %2'")
+                               .arg(rfc3339(time), oldest->toUTC().toString(Qt::ISODate)));
+        }
+        stream["values"] = std::move(kept);
+    }
+    return refused;
 }
 } // namespace
 
@@ -75,10 +112,22 @@ HttpReply LokiService::push(const HttpRequest& request)
         return HttpReply::text(400, "error parsing push request: not a JSON object");
     if (const QString problem = pushBodyProblem(body); !problem.isEmpty())
         return HttpReply::text(400, "error parsing push request: " + problem.toUtf8());
+    Json accepted = body.at("streams");
+    const QStringList refused = refuseTooOld(accepted, _oldestAcceptable);
     _pushes.append(Json{{"tenant", tenant.toStdString()},
         {"received_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
-        {"streams", body.at("streams")}});
+        {"streams", accepted}});
+    if (!refused.isEmpty()) {
+        return HttpReply::text(400,
+            (refused.join(QLatin1Char('\n')) + QStringLiteral("\ntotal ignored: %1").arg(refused.size()))
+                .toUtf8());
+    }
     return HttpReply::empty(204);
+}
+
+void LokiService::setOldestAcceptable(std::optional<QDateTime> time)
+{
+    _oldestAcceptable = std::move(time);
 }
 
 Json LokiService::pushes() const
@@ -92,4 +141,5 @@ Json LokiService::pushes() const
 void LokiService::clear()
 {
     _pushes.clear();
+    _oldestAcceptable.reset();
 }

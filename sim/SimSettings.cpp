@@ -104,6 +104,7 @@ SimSettings readSimSettings(const QStringList& arguments)
     settings.lokiUser = deployment.lokiUser;
     settings.lokiPassword = deployment.lokiPassword;
     settings.crashDsn = deployment.crashDsn;
+    settings.figmaToken = deployment.figmaToken;
 
     QString defaultPort = QString::number(readPort(parser, QStringLiteral("broker-port")));
     QString defaultUser = parser.value(QStringLiteral("broker-user"));

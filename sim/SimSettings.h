@@ -34,6 +34,7 @@ struct SimSettings {
     QString lokiUser;
     QString lokiPassword;
     QString crashDsn;
+    QString figmaToken;
 };
 
 class SettingsError : public std::runtime_error {

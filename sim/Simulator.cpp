@@ -36,6 +36,7 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     , _configApp(_settings.configServiceSecret, _settings.buildConfig)
     , _loki(_settings.lokiUser, _settings.lokiPassword)
     , _crash(_settings.crashDsn)
+    , _figma(_settings.figmaToken)
     , _scenario(_pos,
           {[this](const Json& context) {
                if (_brokerSide)
@@ -53,6 +54,8 @@ Simulator::Simulator(SimSettings settings, QObject* parent)
     _configApp.registerRoutes(_serviceRoutes);
     _loki.registerRoutes(_serviceRoutes);
     _crash.registerRoutes(_serviceRoutes);
+    _pictures.registerRoutes(_serviceRoutes);
+    _figma.registerRoutes(_serviceRoutes);
     _dishPictures.registerRoutes(_serviceRoutes);
     _adminApi.registerRoutes(_adminRoutes);
     if (_settings.brokerNode) {

@@ -7,8 +7,10 @@
 #include "CrashService.h"
 #include "DishPictureService.h"
 #include "FaultInjector.h"
+#include "FigmaService.h"
 #include "LokiService.h"
 #include "PairingService.h"
+#include "PictureService.h"
 #include "RequestDispatcher.h"
 #include "RequestLog.h"
 #include "Router.h"
@@ -61,7 +63,9 @@ private:
     ConfigAppService _configApp;
     LokiService _loki;
     CrashService _crash;
+    FigmaService _figma;
     ScenarioPlayer _scenario;
+    PictureService _pictures;
     DishPictureService _dishPictures;
     AdminApi _adminApi;
     std::unique_ptr<BrokerSide> _brokerSide;

@@ -3,26 +3,32 @@
 #include "AppSupport.h"
 #include "CrashReporter.h"
 #include "CrashReporting.h"
+#include "DebugScreenshots.h"
+#include "DebugTools.h"
 #include "Log.h"
 #include "Logger.h"
 #include "QmlServices.h"
 #include "Registration.h"
+#include "ScreenHomeState.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceAuth.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDebug.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "SnapshotWriter.h"
+#include "StaffDialogShots.h"
 #include "StartArguments.h"
 #include "StartSequence.h"
 #include "TlsTrust.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -61,6 +67,8 @@ QCoro::Task<> App::start(std::shared_ptr<Config> config, QStringList args)
 {
     co_await init(std::move(config));
     startPayloadData = StartArguments::applyPayloadData(args);
+    if (startPayloadData)
+        DebugTools::startPayloadData = json::dump(startPayloadData->toJson());
     // The crash-reporting client comes last, after the error handlers, and then shows the UI.
     initCrashReporting(service<Config>());
     instanceApp();
@@ -70,6 +78,8 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
 {
     co_await init(std::move(config));
     initCrashReporting(service<Config>());
+    // Debug mode off, as the home screen leaves it: no overlay icon on the pictures.
+    service<ServiceOrvaneDebug>().setDebugEnabled(false);
     auto& design = service<ServiceOrvaneDesign>();
     if (options.preset)
         design.setDesignConfigType(options.preset);
@@ -83,8 +93,51 @@ QCoro::Task<> App::startGallery(std::shared_ptr<Config> config, Gallery::Options
     auto* window = engine() && !engine()->rootObjects().isEmpty()
         ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
         : nullptr;
+    if (options.staffDialogs) {
+        co_await StaffDialogShots::save(window, directory);
+    } else {
+        co_await gallery->saveScreenshots(window, directory);
+        co_await saveDebugScreenshots(window, directory);
+    }
+    QCoreApplication::quit();
+}
+
+QCoro::Task<> App::startGuestCards(std::shared_ptr<Config> config, GuestCardsGallery::Options options)
+{
+    co_await init(std::move(config));
+    initCrashReporting(service<Config>());
+    if (options.preset)
+        service<ServiceOrvaneDesign>().setDesignConfigType(options.preset);
+    auto* gallery = new GuestCardsGallery(std::move(options), QCoreApplication::instance());
+    instanceApp({QStringLiteral("ScreenGuestCards"), gallery->pageProperties()});
+    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
+    if (directory.isEmpty())
+        co_return;
+    auto* window = engine() && !engine()->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
+        : nullptr;
     co_await gallery->saveScreenshots(window, directory);
     QCoreApplication::quit();
+}
+
+QCoro::Task<> App::startHomePreview(std::shared_ptr<Config> config, HomePreview::Options options)
+{
+    co_await init(std::move(config));
+    initCrashReporting(service<Config>());
+    auto& design = service<ServiceOrvaneDesign>();
+    if (options.design.preset)
+        design.setDesignConfigType(options.design.preset);
+    if (options.design.colorTheme)
+        design.setDesignConfigColor(options.design.colorTheme);
+    ScreenHomeState::bootstrapEnabled = false;
+    instanceApp();
+    auto* window = engine() && !engine()->rootObjects().isEmpty()
+        ? qobject_cast<QQuickWindow*>(engine()->rootObjects().first())
+        : nullptr;
+    const QString directory = qEnvironmentVariable("GUEST_SCREEN_SNAPSHOT_DIR");
+    co_await HomePreview::showContexts(window, options.contextsDirectory, directory);
+    if (!directory.isEmpty())
+        QCoreApplication::quit();
 }
 
 QCoro::Task<> App::init(std::shared_ptr<Config> config)
@@ -115,6 +168,7 @@ QList<StartStep> App::initSteps()
              LoggerRegistry::updateLogger(
                  service<ToolsStorage>().getBool(QStringLiteral("ServiceDebug.keyCachedLogsInFile"), false));
          })},
+        {QStringLiteral("ServiceOrvaneDebug.init"), now([] { service<ServiceOrvaneDebug>().init(); })},
         {QStringLiteral("installExtraCaCertificates"),
             now([] { installExtraCaCertificates(service<Config>().deployment().tlsExtraCaFile); })},
         {QStringLiteral("ToolsProgressIndicator.setBuilder"),
@@ -123,6 +177,8 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServiceOrvaneBuildConfig.init"),
             [] { return service<ServiceOrvaneBuildConfig>().init(); }},
         {QStringLiteral("ServiceAssets.init"), [] { return service<ServiceAssets>().init(); }},
+        {QStringLiteral("ToolsFigma.init"),
+            now([] { service<ToolsFigma>().init(service<Config>().deployment().figmaToken); })},
         {QStringLiteral("ServiceAuth.init"), now([] { service<ServiceAuth>().init(); })},
         {QStringLiteral("ServiceDevice.init"),
             []() -> QCoro::Task<> {
@@ -134,6 +190,12 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServiceAppContext"), now([] { service<ServiceAppContext>(); })},
         {QStringLiteral("ServiceConnectionHealth.init"),
             now([] { service<ServiceConnectionHealth>().init(); })},
+        // From here on the stored debug switch decides whether the overlay icon shows.
+        {QStringLiteral("ServiceOrvaneDebug.setDebugEnabled"), now([] {
+             auto& debug = service<ServiceOrvaneDebug>();
+             debug.setDebugEnabled(true);
+             debug.setDebugForcedOff(false);
+         })},
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "Config.h"
 #include "Gallery.h"
+#include "GuestCardsGallery.h"
+#include "HomePreview.h"
 #include "PayloadRecords.h"
 #include "QmlServices.h"
 #include "StartSequence.h"
@@ -24,6 +26,12 @@ public:
     // The review mode of the control kit: the start sequence, then the gallery instead of the home
     // screen; with GUEST_SCREEN_SNAPSHOT_DIR it saves the screenshots and quits.
     static QCoro::Task<> startGallery(std::shared_ptr<Config> config, Gallery::Options options);
+    // The review mode of the guest cards: the start sequence, then the cards' page instead of the home
+    // screen; with GUEST_SCREEN_SNAPSHOT_DIR it saves the screenshots and quits.
+    static QCoro::Task<> startGuestCards(std::shared_ptr<Config> config, GuestCardsGallery::Options options);
+    // The review mode of the home screen: the start sequence, then the home screen without the terminal
+    // link, showing the contexts of a folder; with GUEST_SCREEN_SNAPSHOT_DIR it saves them and quits.
+    static QCoro::Task<> startHomePreview(std::shared_ptr<Config> config, HomePreview::Options options);
     // Everything up to and including the services' init steps, without the view.
     static QCoro::Task<> init(std::shared_ptr<Config> config);
     // The steps of init after the configuration is registered, in their order.

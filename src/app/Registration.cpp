@@ -4,14 +4,18 @@
 #include "BrandingRegistration.h"
 #include "Config.h"
 #include "LinkServices.h"
+#include "LogSenderOutput.h"
 #include "Logger.h"
 #include "NavigatorSubscriptionAlert.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
+#include "ServiceLogSender.h"
+#include "ServiceOrvaneDebug.h"
 #include "ServiceRegistry.h"
 #include "StderrOutput.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -36,6 +40,8 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
     lazy<ToolsFlushbar>();
     lazy<ToolsNavigator>();
     lazy<ToolsDevice>();
+    registry.registerLazySingleton<ToolsFigma>(
+        [] { return std::make_shared<ToolsFigma>(service<Config>().deployment().figmaApiBaseUrl); });
     lazy<ToolsEventBus>();
     registry.registerLazySingleton<ToolsProgressIndicator>(
         [] { return std::make_shared<ToolsProgressIndicator>(&service<ToolsNavigator>()); });
@@ -53,7 +59,19 @@ QCoro::Task<> setupSupportDI(QList<std::shared_ptr<LogOutput>> additionalListLog
 
 QCoro::Task<> setupDI()
 {
-    co_await setupSupportDI({});
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    registry.registerLazySingleton<ServiceLogSender>([] {
+        const DeploymentSettings& deployment = service<Config>().deployment();
+        return std::make_shared<ServiceLogSender>(
+            LokiSettings{deployment.lokiPushUrl, deployment.lokiUser, deployment.lokiPassword,
+                std::chrono::seconds(deployment.lokiPushIntervalS)},
+            currentLogStreamLabels);
+    });
+    // Events are buffered for shipping from the logger's first line on. (The list is built before the
+    // co_await: GCC 12 cannot keep an initializer list inside an awaited expression.)
+    QList<std::shared_ptr<LogOutput>> outputs;
+    outputs.append(std::make_shared<LogSenderOutput>(registry.getShared<ServiceLogSender>()));
+    co_await setupSupportDI(std::move(outputs));
     registerBrandingServices();
     registerBackendServices();
     registerLinkServices();
@@ -61,6 +79,7 @@ QCoro::Task<> setupDI()
         [] { return std::make_shared<NavigatorSubscriptionAlert>(); });
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
+    lazy<ServiceOrvaneDebug>();
     // promo
     lazy<ImageCacheManager>();
     ServiceRegistry::instance().registerLazySingleton<ServiceDishImages>([] {

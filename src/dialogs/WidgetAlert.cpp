@@ -32,8 +32,13 @@ WidgetAlert WidgetAlert::errorRetry(QString debugMessage, std::function<void()> 
 
 QCoro::Task<QVariant> WidgetAlert::show(bool isCancelable) const
 {
+    return show(isCancelable, QStringLiteral("alert"));
+}
+
+QCoro::Task<QVariant> WidgetAlert::show(bool isCancelable, QString name) const
+{
     // The coroutine keeps its own copy: the alert it was called on may be a temporary.
-    return present(*this, isCancelable);
+    return present(*this, isCancelable, std::move(name));
 }
 
 bool WidgetAlert::isConfirmed(const QVariant& result)
@@ -41,11 +46,11 @@ bool WidgetAlert::isConfirmed(const QVariant& result)
     return result.typeId() == QMetaType::QString && result.toString() == u"true";
 }
 
-QCoro::Task<QVariant> WidgetAlert::present(WidgetAlert alert, bool isCancelable)
+QCoro::Task<QVariant> WidgetAlert::present(WidgetAlert alert, bool isCancelable, QString name)
 {
     auto state = std::make_unique<WidgetAlertState>(std::move(alert));
     WidgetGeneralDialog::Opened opened = WidgetGeneralDialog::open(
-        QStringLiteral("WidgetAlert"), state->viewProperties(), QStringLiteral("alert"), isCancelable);
+        QStringLiteral("WidgetAlert"), state->viewProperties(), name, isCancelable);
     if (opened.routeId != 0)
         state->mount(opened.routeId);
     const QVariant result = co_await opened.result;

@@ -37,8 +37,11 @@ public:
     // debug text, and the automatic tap after 10 seconds.
     static WidgetAlert errorRetry(QString debugMessage, std::function<void()> action);
 
-    // Opens the alert over the current screen; completes with its pop result (see above).
+    // Opens the alert over the current screen as the route "alert"; completes with its pop result (see
+    // above).
     QCoro::Task<QVariant> show(bool isCancelable = true) const;
+    // The same under another route name: a dialog whose content is an alert ("status").
+    QCoro::Task<QVariant> show(bool isCancelable, QString name) const;
 
     // Whether a pop result confirms: the text "true" only, never the boolean true of a cancel tap.
     static bool isConfirmed(const QVariant& result);
@@ -47,7 +50,7 @@ public:
     const WidgetAlertOptions& options() const { return _options; }
 
 private:
-    static QCoro::Task<QVariant> present(WidgetAlert alert, bool isCancelable);
+    static QCoro::Task<QVariant> present(WidgetAlert alert, bool isCancelable, QString name);
 
     QString _title;
     WidgetAlertOptions _options;

@@ -30,5 +30,6 @@ std::optional<PayloadData> StartArguments::applyPayloadData(const QStringList& a
     std::optional<PayloadData> payload = tryParsePayloadData(args);
     if (payload)
         service<ServicePayloads>().setData(RootPayload{{}, 1, *payload});
+    _applied = payload;
     return payload;
 }

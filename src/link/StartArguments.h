@@ -15,4 +15,9 @@ public:
     // The start step: a payload given on the command line replaces the stored pairing (with one second
     // left, as the code it came with is not known). Returns the payload for the debug data.
     static std::optional<PayloadData> applyPayloadData(const QStringList& args);
+    // The payload the last applyPayloadData applied (the home screen's debug data shows it).
+    static const std::optional<PayloadData>& appliedPayloadData() { return _applied; }
+
+private:
+    static inline std::optional<PayloadData> _applied;
 };

@@ -40,6 +40,8 @@ std::optional<Gallery::Options> Gallery::takeOptions(QStringList& args)
             options.preset = word;
         else if (word == u"light" || word == u"dark")
             options.colorTheme = word;
+        else if (word == u"staff")
+            options.staffDialogs = true;
         else
             break;
         args.removeAt(at);
@@ -117,7 +119,7 @@ QCoro::Task<> Gallery::saveScreenshots(QPointer<QQuickWindow> window, QString di
     }
 }
 
-bool Gallery::save(QQuickWindow* window, const QString& directory, const QString& what) const
+bool Gallery::save(QQuickWindow* window, const QString& directory, const QString& what)
 {
     const QImage image = window->grabWindow();
     const QString path = QDir(directory).filePath(

@@ -11,7 +11,7 @@
 class QQuickWindow;
 class WidgetAlert;
 
-// The review mode of the control kit: `guest-screen --gallery [basic|classic|modern] [light|dark]`
+// The review mode of the control kit: `guest-screen --gallery [basic|classic|modern] [light|dark] [staff]`
 // shows every control in the chosen (else the configured) preset and theme, with buttons that open the
 // example dialogs. With GUEST_SCREEN_SNAPSHOT_DIR set it saves the gallery, the dialogs and the progress
 // view in both colour themes as "<what>-<preset>-<W>x<H>.png" and quits.
@@ -22,6 +22,8 @@ public:
     struct Options {
         std::optional<QString> preset;
         std::optional<QString> colorTheme;
+        // "staff": the staff dialogs (pairing, settings PIN, status) instead of the kit.
+        bool staffDialogs = false;
     };
 
     // Takes "--gallery" and the words after it out of the arguments; nothing when it is not there.
@@ -43,6 +45,6 @@ public:
     // Saves the screenshots into the directory, then returns.
     QCoro::Task<> saveScreenshots(QPointer<QQuickWindow> window, QString directory);
 
-private:
-    bool save(QQuickWindow* window, const QString& directory, const QString& what) const;
+    // Saves the window as "<what>-<preset>-<W>x<H>.png" in the directory; false (logged) on failure.
+    static bool save(QQuickWindow* window, const QString& directory, const QString& what);
 };

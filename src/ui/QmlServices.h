@@ -3,10 +3,12 @@
 class QQmlEngine;
 
 // Makes the application's services reachable from QML as singletons of "GuestScreen.Services"
-// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design, Preloader). The
+// (Navigator, Flushbar, ProgressIndicator, DisplayScale, Translations, Assets, Design, Preloader, Money,
+// DisplayContext). The
 // services come from the registry, which keeps ownership.
 void registerQmlServices();
-// The image providers the views use ("image://tinted/..." for recoloured icons).
+// The image providers the views use ("image://tinted/..." for recoloured icons) and the network access
+// of network images, through the application's image cache.
 void installImageProviders(QQmlEngine& engine);
 
 // The URL of the root view.

@@ -20,6 +20,11 @@ QImage TintedIconProvider::requestImage(const QString& id, QSize* size, const QS
 QImage TintedIconProvider::render(const QString& path, const QColor& color, QSize size)
 {
     QSvgRenderer renderer(path);
+    return render(renderer, color, size);
+}
+
+QImage TintedIconProvider::render(QSvgRenderer& renderer, const QColor& color, QSize size)
+{
     if (!renderer.isValid())
         return {};
     if (size.isEmpty())

@@ -96,6 +96,7 @@ public:
         QString crashProject;
         QString brokerPassword;
         QString defaultPin;
+        QString figmaToken;
     };
 
     SimulatorProcess() : SimulatorProcess(Options{}) { }
@@ -113,6 +114,7 @@ public:
         _credentials.crashProject = QStringLiteral("42");
         _credentials.brokerPassword = _options.broker ? TestBroker::displayPassword() : randomText(16, false);
         _credentials.defaultPin = QString::number(QRandomGenerator::global()->bounded(1000, 10000));
+        _credentials.figmaToken = QStringLiteral("figd_") + randomText(40, false);
     }
     ~SimulatorProcess() { stop(); }
 
@@ -315,6 +317,7 @@ private:
         ini.setValue(QStringLiteral("crash/dsn"), crashDsn(QStringLiteral("127.0.0.1")));
         ini.setValue(QStringLiteral("broker/password"), _credentials.brokerPassword);
         ini.setValue(QStringLiteral("settings/default_pin"), _credentials.defaultPin);
+        ini.setValue(QStringLiteral("figma/token"), _credentials.figmaToken);
     }
 
     // The addresses are known only once the simulator listens; it has read its credentials by then.
@@ -331,6 +334,7 @@ private:
         ini.setValue(QStringLiteral("config_service/test_server_url"), http + QLatin1Char('/'));
         ini.setValue(QStringLiteral("loki/push_url"), http + QStringLiteral("/loki/api/v1/push/mobile"));
         ini.setValue(QStringLiteral("crash/dsn"), crashDsn(QStringLiteral("127.0.0.1:%1").arg(_httpPort)));
+        ini.setValue(QStringLiteral("figma/api_base_url"), http);
         if (_options.tls)
             ini.setValue(QStringLiteral("tls/extra_ca_file"), certificatePath());
     }

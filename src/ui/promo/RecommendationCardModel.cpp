@@ -6,17 +6,13 @@
 #include "Events.h"
 #include "ServiceDishImages.h"
 #include "ServiceRegistry.h"
+#include "ToolsMapperDecimal.h"
 #include "ToolsRichText.h"
 
 namespace {
 Decimal decimalOf(const QVariant& value)
 {
     return Decimal::tryParse(value.toString()).value_or(Decimal());
-}
-
-QString amountText(const Decimal& amount)
-{
-    return amount.toString();
 }
 } // namespace
 
@@ -119,7 +115,7 @@ QString RecommendationCardModel::weightText() const
 {
     const Decimal weight = decimalOf(_recommendation.value(QStringLiteral("weight")));
     const QString unit = _recommendation.value(QStringLiteral("weightType")).toString();
-    QString text = weight > Decimal() ? amountText(weight) : QString();
+    QString text = weight > Decimal() ? ToolsMapperDecimal::roundPrice_optionalDot(weight) : QString();
     if (!unit.isEmpty())
         text += QChar(0x00A0) + unit;
     return text;
@@ -127,5 +123,6 @@ QString RecommendationCardModel::weightText() const
 
 QString RecommendationCardModel::priceText() const
 {
-    return amountText(decimalOf(_recommendation.value(QStringLiteral("price"))));
+    return ToolsMapperDecimal::roundPrice_optionalDot(
+        decimalOf(_recommendation.value(QStringLiteral("price"))));
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import GuestScreen
 import GuestScreen.Services
 
 // The root view: pages and dialog routes of the navigator, the progress layer above them and the
@@ -29,13 +30,18 @@ Window {
         Navigator.hasContext = true
     }
 
-    RouteLayer {
+    // The Figma overlay (developers) wraps the whole application.
+    WidgetToolsFigma {
         anchors.fill: parent
-        focus: true
-    }
 
-    ProgressLayer {
-        anchors.fill: parent
+        RouteLayer {
+            anchors.fill: parent
+            focus: true
+        }
+
+        ProgressLayer {
+            anchors.fill: parent
+        }
     }
 
     ToastLayer {

@@ -27,6 +27,8 @@ ListView {
         required property string name
 
         readonly property int duration: isDialog ? 200 : 300
+        readonly property bool isDeveloperScreen: ["ScreenDebug", "ScreenLogs", "ScreenDebugData",
+                                                    "ScreenGallery"].indexOf(component) >= 0
 
         width: routeLayer.width
         height: 0
@@ -41,10 +43,18 @@ ListView {
             x: route.transition === "slide" ? routeLayer.width : 0
             focus: route.index === routeLayer.count - 1
 
-            Loader {
+            // Every screen but the developer screens carries the debug icon while debug mode is on.
+            DebugOverlay {
                 anchors.fill: parent
                 focus: true
-                sourceComponent: route.isDialog ? dialogRoute : pageRoute
+                overlayEnabled: DebugSettings.debugEnabled && !route.isDeveloperScreen
+                debugData: function () { return DebugTools.payloadForRoute(route.component, route.properties) }
+
+                Loader {
+                    anchors.fill: parent
+                    focus: true
+                    sourceComponent: route.isDialog ? dialogRoute : pageRoute
+                }
             }
 
             Component {

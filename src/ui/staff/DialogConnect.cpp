@@ -1,9 +1,9 @@
 #include "DialogConnect.h"
 
-#include "WidgetGeneralDialog.h"
+#include "DialogConnectState.h"
 
 QCoro::Task<QVariant> DialogConnect::show(bool isCancelable)
 {
-    return WidgetGeneralDialog::show(QStringLiteral("DialogConnect"),
-        {{QStringLiteral("isCancelable"), isCancelable}}, QStringLiteral("connect"), isCancelable);
+    return DialogRouteState::present(std::make_unique<DialogConnectState>(), QStringLiteral("DialogConnect"),
+        QStringLiteral("connect"), isCancelable);
 }

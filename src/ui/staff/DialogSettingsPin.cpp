@@ -1,8 +1,9 @@
 #include "DialogSettingsPin.h"
 
-#include "WidgetGeneralDialog.h"
+#include "DialogSettingsPinState.h"
 
 QCoro::Task<QVariant> DialogSettingsPin::show()
 {
-    return WidgetGeneralDialog::show(QStringLiteral("DialogSettingsPin"), {}, QStringLiteral("settings_pin"));
+    return DialogRouteState::present(std::make_unique<DialogSettingsPinState>(),
+        QStringLiteral("DialogSettingsPin"), QStringLiteral("settings_pin"), true);
 }

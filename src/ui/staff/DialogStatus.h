@@ -3,8 +3,21 @@
 #include <QCoroTask>
 #include <QVariant>
 
-// Opens the status dialog: pairing and link state, and the unlink button; completes when it closes.
+class WidgetAlert;
+
+// The status dialog: which POS terminal and restaurant the screen is paired with, and the button that
+// unlinks it. Unlinking erases the pairing, the terminal session and the display context and opens the
+// pairing dialog, which then cannot be cancelled.
 class DialogStatus {
 public:
+    // Opens the dialog (cancelable); completes when it closes.
     static QCoro::Task<QVariant> show();
+    // The alert the dialog shows, with the names of the stored pairing (empty without one).
+    static WidgetAlert statusAlert();
+    // The unlink flow, run after the dialog closed: asks for confirmation, then unlinks.
+    static QCoro::Task<> onButtonTap();
+
+private:
+    static WidgetAlert disconnectAlert();
+    static void openPairingDialog();
 };

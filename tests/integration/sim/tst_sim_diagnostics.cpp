@@ -200,6 +200,12 @@ private slots:
             << QByteArray(
                    R"({"streams":[{"stream":{"guest_id":"g"},"values":[["2025-12-15T10:00:00Z","x"]]}]})")
             << json << 400;
+        QTest::newRow("values newest first")
+            << "*"
+            << "*" << QByteArray("guest-screen")
+            << QByteArray(R"({"streams":[{"stream":{"guest_id":"g"},"values":[["1765797835123457000","b"],)"
+                          R"(["1765797835123456000","a"]]}]})")
+            << json << 400;
         QTest::newRow("label not text")
             << "*"
             << "*" << QByteArray("guest-screen")
@@ -230,6 +236,35 @@ private slots:
         const QByteArray empty = R"({"streams":[{"stream":{"guest_id":"g-1"},"values":[]}]})";
         QCOMPARE(push(basicAuth(_sim->credentials().lokiUser, _sim->credentials().lokiPassword),
                      "guest-screen", empty)
+                     .status,
+            204);
+    }
+
+    // With an oldest acceptable time, older entries are refused as "too far behind" (named with that
+    // time), the others are kept.
+    void tooFarBehind()
+    {
+        QCOMPARE(_sim->admin("PUT", QStringLiteral("/admin/loki/oldest-acceptable"),
+                         QJsonObject{{"timestamp", "2025-12-15T12:00:00Z"}})
+                     .status,
+            200);
+        // 11:59:59.5 and 12:00:00.0 UTC.
+        const QByteArray body
+            = R"({"streams":[{"stream":{"guest_id":"g"},"values":[["1765799999500000000","old"],)"
+              R"(["1765800000000000000","kept"]]}]})";
+        const HttpResult result = push(
+            basicAuth(_sim->credentials().lokiUser, _sim->credentials().lokiPassword), "guest-screen", body);
+        QCOMPARE(result.status, 400);
+        QVERIFY2(result.body.contains("entry too far behind")
+                && result.body.contains("oldest acceptable timestamp is: 2025-12-15T12:00:00Z"),
+            result.body.constData());
+        const Json pushes = SimClient::parse(_sim->admin("GET", QStringLiteral("/admin/loki/pushes")).body);
+        QCOMPARE(SimClient::text(pushes[0]["streams"][0]["values"]),
+            QStringLiteral(R"([["1765800000000000000","kept"]])"));
+        QCOMPARE(
+            _sim->admin("PUT", QStringLiteral("/admin/loki/oldest-acceptable"), QJsonObject{}).status, 200);
+        QCOMPARE(push(basicAuth(_sim->credentials().lokiUser, _sim->credentials().lokiPassword),
+                     "guest-screen", body)
                      .status,
             204);
     }

@@ -90,10 +90,11 @@ private slots:
             names << step.name;
         QCOMPARE(names,
             (QStringList{"setupDI", "installUnhandledErrorHandlers", "ToolsDevice", "AppSupport.init",
-                "updateLogger", "installExtraCaCertificates", "ToolsProgressIndicator.setBuilder",
-                "Translate.init", "ServiceOrvaneBuildConfig.init", "ServiceAssets.init", "ServiceAuth.init",
-                "ServiceDevice.init", "ServicePayloads.init", "ServiceTerminals.init", "ServiceAppContext",
-                "ServiceConnectionHealth.init"}));
+                "updateLogger", "ServiceOrvaneDebug.init", "installExtraCaCertificates",
+                "ToolsProgressIndicator.setBuilder", "Translate.init", "ServiceOrvaneBuildConfig.init",
+                "ServiceAssets.init", "ToolsFigma.init", "ServiceAuth.init", "ServiceDevice.init",
+                "ServicePayloads.init", "ServiceTerminals.init", "ServiceAppContext",
+                "ServiceConnectionHealth.init", "ServiceOrvaneDebug.setDebugEnabled"}));
     }
 
     void failingStepEndsTheSequence()

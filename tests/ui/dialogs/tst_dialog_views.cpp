@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "ScreenHomeState.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServiceRegistry.h"
 #include "TestMain.h"
@@ -73,6 +74,8 @@ class TestDialogViews : public QObject {
 private slots:
     void initTestCase()
     {
+        // The home screen's link bootstrap would open its own dialogs over the ones under test.
+        ScreenHomeState::bootstrapEnabled = false;
         qputenv("GUEST_SCREEN_WINDOW_SIZE", "1024x768");
         testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(DeploymentSettings{}), {}));
         QVERIFY(rootWindow());

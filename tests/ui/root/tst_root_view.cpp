@@ -2,6 +2,7 @@
 #include "AsyncTest.h"
 #include "Config.h"
 #include "Logger.h"
+#include "ScreenHomeState.h"
 #include "ServiceDisplayScale.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
@@ -54,6 +55,8 @@ class TestRootView : public QObject {
 private slots:
     void initTestCase()
     {
+        // The home screen's link bootstrap would open its own dialogs over the ones under test.
+        ScreenHomeState::bootstrapEnabled = false;
         qputenv("GUEST_SCREEN_WINDOW_SIZE", "1024x768");
         qputenv("GUEST_SCREEN_SNAPSHOT_DIR", _snapshots.path().toUtf8());
         DeploymentSettings deployment;

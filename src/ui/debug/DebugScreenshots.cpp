@@ -1,0 +1,133 @@
+#include "DebugScreenshots.h"
+
+#include "DebugTools.h"
+#include "DesignSwitch.h"
+#include "Log.h"
+#include "ScreenDebug.h"
+#include "ScreenLogsState.h"
+#include "ServiceAppContext.h"
+#include "ServiceRegistry.h"
+#include "ToolsNavigator.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto settleTime = 900ms;
+
+QString presetName()
+{
+    return configSwitch([](const DesignConfigBasic&) { return QStringLiteral("basic"); },
+        [](const DesignConfigClassic&) { return QStringLiteral("classic"); },
+        [](const DesignConfigModern&) { return QStringLiteral("modern"); });
+}
+
+bool save(QQuickWindow* window, const QString& directory, const QString& what)
+{
+    const QImage image = window->grabWindow();
+    const QString path = QDir(directory).filePath(
+        QStringLiteral("%1-%2-%3x%4.png").arg(what, presetName()).arg(image.width()).arg(image.height()));
+    if (image.isNull() || !image.save(path)) {
+        logE(QStringLiteral("Screenshot could not be written path[%1]").arg(path));
+        return false;
+    }
+    return true;
+}
+
+// Lines as the display writes them in a working session: requests, storage, a warning, an error.
+void logExampleSession()
+{
+    TaggedLogger::info(QStringLiteral("Request"),
+        QStringLiteral(
+            "=> [PUT "
+            "https://terminals.example/api/v1/terminals/5f0c6a57/components/guest-screen-app/connect] "
+            "headers[{Authorization: Bearer ********, Content-Type: application/json}] "
+            "data[{\"attributes\":[{\"key\":\"Device.os\",\"value\":\"windows\"}]}]"));
+    TaggedLogger::info(QStringLiteral("Request"),
+        QStringLiteral(
+            "<= [PUT "
+            "https://terminals.example/api/v1/terminals/5f0c6a57/components/guest-screen-app/connect] "
+            "code[200] headers[content-type: application/json] data[{\"id\":\"c1\",\"number\":1,"
+            "\"config\":{\"data\":{\"session_timeout_minutes\":240,\"settings_pin\":\"********\"}}}]"));
+    TaggedLogger::info(QStringLiteral("ToolsStorage"),
+        QStringLiteral("getString[ServiceTerminals.keyTerminalId][5f0c6a57]"));
+    logI(QStringLiteral("Подписка обновлена terminalId[5f0c6a57-3d4e-4b7a-9a51-2f3c1d0e9b11]"));
+    logW(QStringLiteral("Ответ пинга задержан taskId[7d1e] ms[2150]"));
+    logE(QStringLiteral(
+        "Ошибка при отправке логов в loki [Ошибка отправки логов код(503) [Service Unavailable]]"));
+    TaggedLogger::info(QStringLiteral("Request"),
+        QStringLiteral("<= [GET https://terminals.example/api/v1/tasks/7d1e] code[200] "
+                       "headers[content-type: application/json] data[{\"id\":\"7d1e\",\"status\":1}]"));
+}
+
+DebugPayload examplePayload()
+{
+    DebugPayload payload = DebugTools::homeScreenPayload();
+    payload.put(
+        QStringLiteral("config"), Json{{"session_timeout_minutes", 240}, {"settings_pin", "********"}});
+    payload.put(QStringLiteral("context"),
+        Json{{"terminalId", "pos-terminal-1"}, {"orderOpened", true}, {"roundingRule", "down"},
+            {"order",
+                {{"id", "ord-42"}, {"number", "42"},
+                    {"orderItems",
+                        Json::array({Json{{"product", {{"name", "Капучино"}, {"cost", "220.00"}}},
+                                         {"amount", 2}},
+                            Json{{"product", {{"name", "Круассан"}, {"cost", "180.00"}}}, {"amount", 1}}})},
+                    {"client", {{"name", "Марина"}, {"points", 1250}}}}}});
+    return payload;
+}
+
+QQuickItem* newestNamed(QQuickWindow* window, const QString& name)
+{
+    const QList<QQuickItem*> all = window->contentItem()->findChildren<QQuickItem*>(name);
+    return all.isEmpty() ? nullptr : all.last();
+}
+} // namespace
+
+QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString directory)
+{
+    auto& navigator = service<ToolsNavigator>();
+    logExampleSession();
+
+    ScreenDebug::open();
+    co_await QCoro::sleepFor(settleTime);
+    if (!window || !save(window, directory, QStringLiteral("debug-menu")))
+        co_return;
+    navigator.clearBackStack();
+
+    ScreenDebug::openLogs();
+    co_await QCoro::sleepFor(settleTime);
+    if (!window)
+        co_return;
+    if (auto* logs = window->contentItem()->findChild<ScreenLogsState*>()) {
+        logs->tapChip(QStringLiteral("Request")); // every line
+        for (int row = 0; row < logs->rowCount(); ++row) {
+            if (logs->data(logs->index(row), ScreenLogsState::KindRole).toString()
+                == QLatin1String("request")) {
+                logs->toggleExpanded(row);
+                break;
+            }
+        }
+    }
+    co_await QCoro::sleepFor(settleTime);
+    if (!window || !save(window, directory, QStringLiteral("log-viewer")))
+        co_return;
+    navigator.clearBackStack();
+
+    DebugTools::openPayload(QVariant::fromValue(examplePayload()));
+    co_await QCoro::sleepFor(settleTime);
+    if (!window)
+        co_return;
+    if (auto* data = newestNamed(window, QStringLiteral("debugData")))
+        data->setProperty("expandedIds",
+            QStringList{QStringLiteral("2/3"), QStringLiteral("2/3/2"), QStringLiteral("2/3/3")});
+    co_await QCoro::sleepFor(settleTime);
+    if (window)
+        save(window, directory, QStringLiteral("debug-data"));
+    navigator.clearBackStack();
+    co_await QCoro::sleepFor(settleTime);
+}

@@ -1,0 +1,24 @@
+#include "PaymentCardModel.h"
+
+#include "ContextVariant.h"
+
+void PaymentCardModel::setContext(const QVariant& context)
+{
+    _context = context;
+    const std::optional<AppContext> appContext = contextvariant::toContext(context);
+    const Order order = appContext && appContext->order ? *appContext->order : Order{};
+    _paid = order.isPayed();
+    const qint64 earned = order.loyalty.orderPointsEarned;
+    _pointsToAnnounce = _paid && earned >= 1 && order.client ? earned : 0;
+    _clientName = order.client ? order.client->name : QString();
+    emit changed();
+}
+
+QString PaymentCardModel::successMessage(const QString& anonymousText, const QString& namedTemplate) const
+{
+    if (_clientName.isEmpty())
+        return anonymousText;
+    QString message = namedTemplate;
+    const qsizetype at = message.indexOf(QStringLiteral("%s"));
+    return at < 0 ? message : message.replace(at, 2, _clientName);
+}

@@ -1,0 +1,121 @@
+// Loading a build configuration from the debug menu: a load that works is applied and its address and
+// key are kept (the key in the credential store); a load that fails changes nothing stored and says so.
+
+#include "AsyncTest.h"
+#include "BrandingTestSupport.h"
+#include "ScreenDebugState.h"
+#include "ServiceOrvaneBuildConfig.h"
+#include "ServiceOrvaneDebug.h"
+#include "ServiceOrvaneDesign.h"
+#include "SimulatorProcess.h"
+#include "TestMain.h"
+#include "TlsTrust.h"
+#include "ToolsFlushbar.h"
+#include "ToolsNavigator.h"
+#include "ToolsProgressIndicator.h"
+#include "ToolsStorage.h"
+
+using namespace std::chrono_literals;
+
+class TestDebugConfigLoad : public QObject {
+    Q_OBJECT
+
+private:
+    testsupport::SimulatorProcess _sim;
+    DeploymentSettings _deployment;
+    brandingtest::AssetFolder _assets;
+    std::shared_ptr<brandingtest::CapturedLog> _log;
+
+    QString stored(const char* key) { return service<ToolsStorage>().getString(QString::fromLatin1(key)); }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(_sim.start(&error), qPrintable(error));
+        _deployment = DeploymentSettings::load(_sim.deploymentPath());
+        QCOMPARE(installExtraCaCertificates(_deployment.tlsExtraCaFile), 1);
+    }
+
+    void init()
+    {
+        _sim.admin("POST", "/admin/reset");
+        _log = brandingtest::captureLog();
+        brandingtest::registerBranding(_assets.bundle(), _deployment);
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        auto storage = std::make_shared<ToolsStorage>();
+        registry.registerInstance<ToolsStorage>(storage);
+        testsupport::awaitTask(storage->init());
+        registry.registerLazySingleton<ToolsNavigator>([] { return std::make_shared<ToolsNavigator>(); });
+        registry.registerLazySingleton<ToolsProgressIndicator>(
+            [] { return std::make_shared<ToolsProgressIndicator>(&service<ToolsNavigator>()); });
+        registry.registerLazySingleton<ToolsFlushbar>([] { return std::make_shared<ToolsFlushbar>(); });
+        registry.registerLazySingleton<ServiceOrvaneDebug>(
+            [] { return std::make_shared<ServiceOrvaneDebug>(); });
+        storage->putString(
+            QString::fromLatin1(ServiceOrvaneDebug::keyDebugUrl), QStringLiteral("https://before.example/"));
+        storage->putString(
+            QString::fromLatin1(ServiceOrvaneDebug::keyDebugSecret), QStringLiteral("Api-Key before.secret"));
+        const QByteArray document
+            = R"({"general_config":{"title":"Из меню","config":{"preset":"classic"}},"brands":[]})";
+        QCOMPARE(
+            _sim.admin("PUT", QStringLiteral("/admin/config-app/") + _sim.credentials().configAppId, document)
+                .status,
+            200);
+    }
+
+    void cleanup() { ServiceRegistry::instance().reset(); }
+
+    void successfulLoadIsAppliedAndKept()
+    {
+        ScreenDebugState state(nullptr, [] {});
+        QCOMPARE(state.storedConfigUrl(), QStringLiteral("https://before.example/"));
+        QVERIFY(testsupport::awaitTask(
+            state.loadConfigFrom(_deployment.configServiceUrl, _deployment.configServiceSecret), 30s));
+        QCOMPARE(service<ServiceOrvaneBuildConfig>().getBuildConfig().generalConfig.title,
+            QStringLiteral("Из меню"));
+        QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::classic);
+        QVERIFY(service<ServiceOrvaneBuildConfig>().isBackendConfig());
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugUrl), _deployment.configServiceUrl);
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), _deployment.configServiceSecret);
+        QCOMPARE(service<ToolsFlushbar>().text(), QStringLiteral("Конфиг обновлен"));
+        QVERIFY(!service<ToolsProgressIndicator>().isShown()
+            || service<ToolsProgressIndicator>().entryCount() == 0);
+        for (const QString& line : std::as_const(_log->lines))
+            QVERIFY2(!line.contains(_deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
+                qPrintable(line));
+    }
+
+    // A wrong key (403) or an address nobody answers: nothing stored changes, the toast says so.
+    void failedLoadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("wrong key") << QString() << QStringLiteral("Api-Key wrong.key");
+        QTest::newRow("nobody answers")
+            << QStringLiteral("https://127.0.0.1:1/api/v01/config-app/x/") << QString();
+    }
+
+    void failedLoadChangesNothing()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, secret);
+        const QString title = service<ServiceOrvaneBuildConfig>().getBuildConfig().generalConfig.title;
+        ScreenDebugState state(nullptr, [] {});
+        QVERIFY(!testsupport::awaitTask(
+            state.loadConfigFrom(address.isEmpty() ? _deployment.configServiceUrl : address,
+                secret.isEmpty() ? _deployment.configServiceSecret : secret),
+            30s));
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugUrl), QStringLiteral("https://before.example/"));
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), QStringLiteral("Api-Key before.secret"));
+        QVERIFY(!service<ServiceOrvaneBuildConfig>().isBackendConfig());
+        QCOMPARE(service<ServiceOrvaneBuildConfig>().getBuildConfig().generalConfig.title, title);
+        QCOMPARE(service<ToolsFlushbar>().text(),
+            QStringLiteral("Не удалось обновить build config. Ошибка в логах"));
+        QCOMPARE(service<ToolsFlushbar>().color(), ToolsFlushbar::errorColor);
+        QVERIFY(_log->contains(QStringLiteral("Failed update build config")));
+    }
+};
+
+GS_TEST_MAIN(TestDebugConfigLoad)
+#include "tst_debug_config_load.moc"
