@@ -1,8 +1,8 @@
 #include "RecommendationCardModel.h"
 
+#include "CachedImage.h"
 #include "Decimal.h"
 #include "DesignSwitch.h"
-#include "DishImageProvider.h"
 #include "Events.h"
 #include "ServiceDishImages.h"
 #include "ServiceRegistry.h"
@@ -58,7 +58,7 @@ QColor RecommendationCardModel::cardColor() const
 
 QString RecommendationCardModel::imageSource() const
 {
-    return imageUrl().isEmpty() ? QString() : DishImageProvider::sourceFor(imageUrl());
+    return CachedImage::dishSource(imageUrl());
 }
 
 QString RecommendationCardModel::nameText() const

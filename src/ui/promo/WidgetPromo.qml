@@ -41,7 +41,7 @@ Item {
             visible: status === Image.Ready
             asynchronous: true
             cache: true
-            source: card.imageUrl
+            source: CachedImage.source(card.imageUrl)
             onStatusChanged: {
                 if (status === Image.Error && card.barModel)
                     card.barModel.reportBrokenImage(card.imageUrl, errorString)

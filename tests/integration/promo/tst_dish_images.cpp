@@ -8,6 +8,9 @@
 #include "SimulatorProcess.h"
 #include "TestMain.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,6 +33,15 @@ void setBackgroundDish(const std::optional<QString>& mode)
     service<ServiceOrvaneBuildConfig>().setBuildConfig(BuildConfig::fromJson(document));
 }
 
+// Makes a cache file look downloaded longer ago than the cache keeps files fresh.
+void makeStale(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime))
+        qFatal("cannot age %s", qPrintable(path));
+}
+
 bool near(const QColor& actual, const QColor& expected, int tolerance)
 {
     return qAbs(actual.red() - expected.red()) <= tolerance
@@ -43,7 +55,8 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 class TestDishImages : public QObject {
     Q_OBJECT
 
-    testsupport::SimulatorProcess _sim;
+    testsupport::SimulatorProcess _sim{
+        testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
     std::unique_ptr<QTemporaryDir> _cacheDir;
     std::shared_ptr<brandingtest::CapturedLog> _log;
     EventBusSubscription _loadedSubscription;
@@ -215,6 +228,35 @@ private slots:
         QCOMPARE(images().getColor(url), std::nullopt);
         QVERIFY(_loaded.isEmpty());
         QVERIFY(_log->contains("Ошибка при загрузке изображения: " + url));
+    }
+
+    // The photo's file is named by the SHA-256 of its address. A stale copy is fetched again (its colour
+    // is not sampled twice), and a stale copy still serves while its address fails.
+    void staleCopies()
+    {
+        setBackgroundDish(QStringLiteral("color_left"));
+        const QString url = picture("corners.png");
+        const ServiceDishImages::FileResponse first = fetch(url);
+        const QDir cacheDir(_cacheDir->path());
+        QCOMPARE(first.path,
+            cacheDir.filePath(QString::fromLatin1(
+                QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex())));
+        makeStale(first.path);
+        const ServiceDishImages::FileResponse again = fetch(url);
+        QVERIFY(!again.fromCache);
+        QCOMPARE(requestsFor("corners.png"), 2);
+        QCOMPARE(_loaded.size(), 1);
+
+        const QString gone = picture("gone.png");
+        const QString goneCopy = cacheDir.filePath(
+            QString::fromLatin1(QCryptographicHash::hash(gone.toUtf8(), QCryptographicHash::Sha256).toHex()));
+        QVERIFY(QFile::copy(again.path, goneCopy));
+        makeStale(goneCopy);
+        const ServiceDishImages::FileResponse stale = fetch(gone);
+        QVERIFY(stale.fromCache);
+        QCOMPARE(stale.bytes, again.bytes);
+        QCOMPARE(requestsFor("gone.png"), 1);
+        QCOMPARE(images().getColor(gone), std::optional(QColor(255, 0, 0)));
     }
 
     void missingPhotoFails()
