@@ -3,6 +3,7 @@
 #include "AsyncTest.h"
 #include "Config.h"
 #include "Events.h"
+#include "ImageCacheManager.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceOrvaneDesign.h"
@@ -10,7 +11,9 @@
 #include "SimulatorProcess.h"
 #include "TestMain.h"
 #include "ToolsEventBus.h"
+#include "ViewProbe.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -72,28 +75,23 @@ QByteArray readContext(const QString& name)
     return file.readAll();
 }
 
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
-{
-    if (item->objectName() == objectName)
-        found << item;
-    for (QQuickItem* child : item->childItems())
-        collect(child, objectName, found);
-}
-
-// Items of that name that are drawn and lie (at least partly) inside the window.
+// Items of that name that are drawn and lie (at least partly) inside the bar: the carousel keeps the
+// pages beside the one shown ready, outside the bar's clip.
 QList<QQuickItem*> shown(QQuickWindow* window, const QString& objectName)
 {
-    QList<QQuickItem*> found;
-    collect(window->contentItem(), objectName, found);
-    found.removeIf([window](QQuickItem* item) {
-        if (!item->isVisible() || item->opacity() == 0 || item->width() <= 0)
+    QQuickItem* bar = testsupport::newestIn(window->contentItem(), QStringLiteral("bar"));
+    const QRectF clip = bar ? bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()))
+                            : QRectF(0, 0, window->width(), window->height());
+    QList<QQuickItem*> found = testsupport::allIn(window->contentItem(), objectName);
+    found.removeIf([&clip](QQuickItem* item) {
+        if (!item->isVisible() || item->width() <= 0)
             return true;
         for (QQuickItem* up = item; up; up = up->parentItem()) {
-            if (!up->isVisible() || up->opacity() == 0)
+            if (up->opacity() == 0)
                 return true;
         }
         const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return !scene.intersects(QRectF(0, 0, window->width(), window->height()));
+        return !scene.intersects(clip.adjusted(1, 1, -1, -1));
     });
     return found;
 }
@@ -102,7 +100,9 @@ QList<QQuickItem*> shown(QQuickWindow* window, const QString& objectName)
 class TestPromoBarView : public QObject {
     Q_OBJECT
 
-    testsupport::SimulatorProcess _sim;
+    // Only the pictures are needed: plain HTTP, no broker.
+    testsupport::SimulatorProcess _sim{
+        testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
     std::unique_ptr<QQuickWindow> _window;
 
     // Shows the bar with the promotions and recommendations of an example context, as the display
@@ -114,7 +114,7 @@ class TestPromoBarView : public QObject {
 
     QQuickItem* showText(QByteArray text, QSize size = {1024, 768})
     {
-        text.replace("http://sim.invalid", _sim.httpUrl().toString().toUtf8());
+        text.replace("{sim}", _sim.httpUrl().toString().toUtf8());
         const AppContext context = AppContext::fromJsonText(text);
         service<ServiceAppContext>().setContext(context);
         const QJsonObject loyalty = QJsonDocument::fromJson(json::dump(context.toJson()).toUtf8())
@@ -146,23 +146,6 @@ class TestPromoBarView : public QObject {
         return _window->contentItem()->findChild<QQuickItem*>("bar");
     }
 
-    bool save(const QString& directory, const QString& what)
-    {
-        const QImage image = _window->grabWindow();
-        const QString preset = service<ServiceOrvaneDesign>().designConfig().preset.value_or("basic");
-        return image.save(QDir(directory).filePath(
-            QStringLiteral("%1-%2-%3x%4.png").arg(what, preset).arg(image.width()).arg(image.height())));
-    }
-
-    void waitForPictures()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(shown(_window.get(), "WidgetPromo_image").size()
-                    + shown(_window.get(), "WidgetRecommendation_image").size()
-                > 0,
-            10000);
-        QTest::qWait(300);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -178,9 +161,21 @@ private slots:
         service<ServiceOrvaneDesign>().setDesignConfigType(std::nullopt);
     }
 
+    // As the application does: the engine goes before the application object, while its image loader can
+    // still stop.
+    void cleanupTestCase() { delete App::engine(); }
+
+    void fiveDishesAndTwoPromotionsShowFourDots_data()
+    {
+        QTest::addColumn<QString>("preset");
+        for (const char* preset : {"basic", "classic", "modern"})
+            QTest::newRow(preset) << QString::fromLatin1(preset);
+    }
     void fiveDishesAndTwoPromotionsShowFourDots()
     {
-        QQuickItem* bar = show("promotions.json");
+        QFETCH(QString, preset);
+        service<ServiceOrvaneDesign>().setDesignConfigType(preset);
+        QQuickItem* bar = show("order-promotions.json");
         QVERIFY(bar);
         QCOMPARE(bar->property("pageCount").toInt(), 4);
         QCOMPARE(bar->property("currentIndex").toInt(), 0);
@@ -192,29 +187,34 @@ private slots:
         for (QQuickItem* name : shown(_window.get(), "WidgetRecommendation_name"))
             sizes.insert(name->property("font").value<QFont>().pixelSize());
         QCOMPARE(sizes.size(), 1);
-        // The dish without a photo shows the placeholder.
+        // The dish without a photo shows the placeholder, the three others their photos.
         QTRY_COMPARE(shown(_window.get(), "WidgetRecommendation_placeholder").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_image").size(), 3, 10000);
+        // Dish photos and promotion banners (loaded ahead) share the one picture cache on disk.
+        for (const char* path : {"/images/dishes/dish-1.jpg", "/images/promos/promo-1.jpg"}) {
+            const QString url = _sim.httpUrl().toString() + QString::fromLatin1(path);
+            QTRY_VERIFY2(QDir(ImageCacheManager::defaultDirectory())
+                             .exists(QString::fromLatin1(
+                                 QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex())),
+                qPrintable(url));
+        }
     }
 
     void sevenPagesShowACounter()
     {
-        QQuickItem* bar = show("promotions-many.json");
+        QQuickItem* bar = show("order-many-promotions.json");
         QVERIFY(bar);
         QCOMPARE(bar->property("pageCount").toInt(), 7);
         const QList<QQuickItem*> counter = shown(_window.get(), "WidgetSliderIndicator_counter");
         QCOMPARE(counter.size(), 1);
-        QList<QQuickItem*> texts;
-        collect(counter.first(), QString(), texts);
-        QStringList words;
-        for (QQuickItem* item : texts)
-            words << item->property("text").toString();
-        QVERIFY2(words.contains("1 / 7"), qPrintable(words.join(',')));
+        QCOMPARE(counter.first()->parentItem()->property("counterText").toString(), QStringLiteral("1 / 7"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetPromo_image").size(), 1, 10000);
     }
 
     // Every turn moves one page on; a page chosen by hand stays its 6 s too (the timer restarts).
     void barTurnsByItself()
     {
-        QQuickItem* bar = show("promotions.json");
+        QQuickItem* bar = show("order-promotions.json");
         QVERIFY(bar);
         auto* timer = bar->findChild<QObject*>("WidgetPromoBar_timer");
         QVERIFY(timer);
@@ -229,10 +229,10 @@ private slots:
     // second promotion with the same address adds nothing.
     void brokenPromotionImageLeavesTheBar()
     {
-        QByteArray text = readContext("promotions.json");
+        QByteArray text = readContext("order-promotions.json");
         text.replace("images/promos/promo-2.jpg", "images/dishes/not-an-image.png");
         const QByteArray brokenPromotion
-            = R"({"name": "Тот же адрес", "tags": [], "imageUrl": "http://sim.invalid/images/dishes/not-an-image.png"})";
+            = R"({"name": "Тот же адрес", "tags": [], "imageUrl": "{sim}/images/dishes/not-an-image.png"})";
         text.replace(R"("promotions": [)", R"("promotions": [)" + brokenPromotion + ",");
         const QString broken = _sim.httpUrl().toString() + "/images/dishes/not-an-image.png";
         int announced = 0;
@@ -252,31 +252,6 @@ private slots:
         const QList<Promotion> left = service<ServiceAppContext>().getPromotions();
         QCOMPARE(left.size(), 1);
         QVERIFY(left.first().imageUrl.endsWith("promo-1.jpg"));
-    }
-
-    // The pictures of docs/: the bar in each preset at the window sizes asked for.
-    void screenshots()
-    {
-        const QString directory = qEnvironmentVariable("GUEST_SCREEN_SCREENSHOT_DIR");
-        if (directory.isEmpty())
-            QSKIP("GUEST_SCREEN_SCREENSHOT_DIR is not set");
-        QDir().mkpath(directory);
-        QStringList sizes
-            = qEnvironmentVariable("GUEST_SCREEN_SCREENSHOT_SIZES").split(' ', Qt::SkipEmptyParts);
-        if (sizes.isEmpty())
-            sizes = {"1024x768", "1920x1080", "768x768"};
-        for (const QString& preset : {"basic", "classic", "modern"}) {
-            service<ServiceOrvaneDesign>().setDesignConfigType(preset);
-            for (const QString& text : std::as_const(sizes)) {
-                const QSize size(text.section('x', 0, 0).toInt(), text.section('x', 1, 1).toInt());
-                for (const auto& [context, what] : {std::pair("promotions.json", "promo-bar-dishes"),
-                         std::pair("promotions-many.json", "promo-bar-promotions")}) {
-                    QVERIFY(show(QString::fromLatin1(context), size));
-                    waitForPictures();
-                    QVERIFY(save(directory, what));
-                }
-            }
-        }
     }
 };
 
