@@ -34,7 +34,8 @@ void RecommendationCardModel::setRecommendation(const QVariantMap& recommendatio
     const bool sameImage = recommendation.value(QStringLiteral("imageUrl"))
         == _recommendation.value(QStringLiteral("imageUrl"));
     _recommendation = recommendation;
-    if (!sameImage && _imageMissing) {
+    // A new address may be empty (the placeholder shows at once) or a photo still to load.
+    if (!sameImage) {
         _imageMissing = false;
         emit imageMissingChanged();
     }

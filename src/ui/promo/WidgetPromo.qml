@@ -44,7 +44,7 @@ Item {
             source: CachedImage.source(card.imageUrl)
             onStatusChanged: {
                 if (status === Image.Error && card.barModel)
-                    card.barModel.reportBrokenImage(card.imageUrl, errorString)
+                    card.barModel.reportBrokenImage(card.imageUrl, "the image could not be loaded")
             }
         }
 

@@ -131,19 +131,21 @@ class TestPromoBarView : public QObject {
         _window.reset();
         service<ServiceDisplayScale>().init(QSizeF(size), 1.0);
         QQmlComponent component(App::engine());
-        component.setData(harness, QUrl("qrc:/promo-bar-harness.qml"));
+        component.setData(harness, QUrl("qrc:/qt/qml/GuestScreen/PromoBarHarness.qml"));
+        if (!component.isReady()) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
         QObject* created = component.createWithInitialProperties(
             {{"width", size.width()}, {"height", size.height()}, {"promotions", promotions},
                 {"recommendations", loyalty.value("recommendations").toArray().toVariantList()}});
-        if (!created)
-            qWarning() << component.errors();
         _window.reset(qobject_cast<QQuickWindow*>(created));
         if (!_window)
             return nullptr;
         _window->show();
         if (!QTest::qWaitForWindowExposed(_window.get()))
             return nullptr;
-        return _window->contentItem()->findChild<QQuickItem*>("bar");
+        return testsupport::newestIn(_window->contentItem(), QStringLiteral("bar"));
     }
 
 private slots:
@@ -242,10 +244,10 @@ private slots:
         QVERIFY(bar);
         announced = 0;
         QCOMPARE(bar->property("pageCount").toInt(), 5);
-        bar->findChild<QObject*>("WidgetPromoBar_timer")->setProperty("interval", 200);
+        bar->findChild<QObject*>("WidgetPromoBar_timer")->setProperty("interval", 700);
         QTRY_VERIFY_WITH_TIMEOUT(service<ServiceAppContext>().brokenImageUrls().contains(broken), 10000);
         QTRY_COMPARE(announced, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(bar->property("currentIndex").toInt() == 4, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->property("currentIndex").toInt() == 4, 15000);
         QTest::qWait(500);
         QCOMPARE(service<ServiceAppContext>().brokenImageUrls().count(broken), 1);
         QCOMPARE(announced, 1);

@@ -23,6 +23,7 @@ QString put(const QDir& dir, const QString& url, int bytes, std::chrono::hours a
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     file.write(QByteArray(bytes, 'x'));
+    file.flush(); // a later flush would make the file new again
     file.setFileTime(QDateTime::currentDateTime().addSecs(-std::chrono::seconds(age).count()),
         QFileDevice::FileModificationTime);
     return path;
