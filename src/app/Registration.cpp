@@ -80,7 +80,8 @@ QCoro::Task<> setupDI()
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
     lazy<ServiceOrvaneDebug>();
-    // promo
+    // Pictures: one image cache on disk for every network picture; dish photos also pass the dish image
+    // service, which samples their side colour.
     lazy<ImageCacheManager>();
     ServiceRegistry::instance().registerLazySingleton<ServiceDishImages>([] {
         return std::make_shared<ServiceDishImages>(

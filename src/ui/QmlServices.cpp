@@ -1,16 +1,18 @@
 #include "QmlServices.h"
 
+#include "CachedImage.h"
+#include "CachedImageProvider.h"
 #include "DebugQmlTypes.h"
 #include "Design.h"
-#include "DishImageProvider.h"
 #include "DisplayContext.h"
 #include "FigmaImageProvider.h"
-#include "ImageNetworkFactory.h"
+#include "ImageCacheManager.h"
 #include "Money.h"
 #include "OrderPanelModel.h"
 #include "PreloaderChoice.h"
 #include "ScreenHomeState.h"
 #include "ServiceAssets.h"
+#include "ServiceDishImages.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
 #include "TintedIconProvider.h"
@@ -55,14 +57,26 @@ void registerQmlServices()
     qmlRegisterType<OrderPanelModel>(uri, 1, 0, "OrderPanelModel");
 }
 
+namespace {
+QCoro::Task<QByteArray> cachedPicture(QString url)
+{
+    ImageCacheManager::CachedFile file = co_await service<ImageCacheManager>().getFile(std::move(url), {});
+    co_return std::move(file.bytes);
+}
+
+// Through the dish image service, which samples the photo's side colour on the way.
+QCoro::Task<QByteArray> dishPhoto(QString url)
+{
+    ServiceDishImages::FileResponse file = co_await service<ServiceDishImages>().getImageFile(std::move(url));
+    co_return std::move(file.bytes);
+}
+} // namespace
+
 void installImageProviders(QQmlEngine& engine)
 {
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
-    // The engine does not own its factory: it goes with the engine.
-    auto* networkImages = new ImageNetworkFactory(ImageNetworkFactory::defaultDirectory());
-    engine.setNetworkAccessManagerFactory(networkImages);
-    QObject::connect(&engine, &QObject::destroyed, [networkImages] { delete networkImages; });
     engine.addImageProvider(QStringLiteral("figma"), new FigmaImageProvider);
-    // promo
-    engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
+    // Network pictures pass through the application's image cache on disk (CachedImage names them).
+    engine.addImageProvider(CachedImage::providerId, new CachedImageProvider(&cachedPicture));
+    engine.addImageProvider(CachedImage::dishProviderId, new CachedImageProvider(&dishPhoto));
 }

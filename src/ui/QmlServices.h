@@ -7,8 +7,9 @@ class QQmlEngine;
 // DisplayContext). The
 // services come from the registry, which keeps ownership.
 void registerQmlServices();
-// The image providers the views use ("image://tinted/..." for recoloured icons) and the network access
-// of network images, through the application's image cache.
+// The image providers the views use: "image://tinted/..." for recoloured icons, "image://figma/..." for
+// the design overlay, and "image://cached/..." and "image://dish/..." for network pictures through the
+// application's image cache (CachedImage names them).
 void installImageProviders(QQmlEngine& engine);
 
 // The URL of the root view.

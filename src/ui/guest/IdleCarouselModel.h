@@ -31,10 +31,6 @@ public:
     // round (modulo the number of images) once it has run past the number of images. The turn animates
     // from there to the next page.
     Q_INVOKABLE static int turnStartPage(double position, int count);
-    // The page indicator for that many images: "none" for one, "dots" for two to five, "counter" from six;
-    // the counter reads "3 / 7".
-    Q_INVOKABLE static QString indicatorKind(int count);
-    Q_INVOKABLE static QString counterText(int index, int count);
     // Records a greeting image that failed to show (once for the run; later contexts leave it out) and
     // logs "<prefix><address>" with the error. False when it was recorded already.
     Q_INVOKABLE static bool recordBrokenImage(

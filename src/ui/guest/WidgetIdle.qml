@@ -66,7 +66,7 @@ Rectangle {
             readonly property string url: idle.count > 0 ? idle.pages[index % idle.count] : ""
             width: view.width
             height: view.height
-            source: url
+            source: CachedImage.source(url)
             sourceSize: idle.pictureSize
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
@@ -102,7 +102,7 @@ Rectangle {
         Image {
             required property string modelData
             visible: false
-            source: modelData
+            source: CachedImage.source(modelData)
             sourceSize: idle.pictureSize
             asynchronous: true
             onStatusChanged: if (status === Image.Error) idle.pictureFailed(modelData, "Failed show ")
@@ -116,7 +116,5 @@ Rectangle {
         anchors.bottomMargin: Scaling.h(20)
         count: idle.count
         currentIndex: idle.currentIndex
-        kind: carousel.indicatorKind(idle.count)
-        counterText: carousel.counterText(idle.currentIndex, idle.count)
     }
 }

@@ -42,7 +42,7 @@ Item {
         sourceSize: Qt.size(avatar.pixels, avatar.pixels)
         source: avatar.placeholder.tinted
                 ? "image://tinted/" + String(avatar.placeholderColor).substring(1) + "/" + avatar.placeholder.source
-                : avatar.placeholder.source
+                : CachedImage.source(avatar.placeholder.source)
     }
 
     Image {
@@ -50,7 +50,7 @@ Item {
         objectName: "WidgetProfileImage_photo"
         anchors.fill: parent
         visible: avatar.photoShown
-        source: avatar.imageUrl
+        source: CachedImage.source(avatar.imageUrl)
         fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(avatar.pixels, avatar.pixels)
         asynchronous: true

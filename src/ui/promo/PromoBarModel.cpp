@@ -1,6 +1,7 @@
 #include "PromoBarModel.h"
 
-#include "DishImageProvider.h"
+#include "CachedImage.h"
+#include "CarouselPaging.h"
 #include "Events.h"
 #include "Log.h"
 #include "PromoPages.h"
@@ -43,11 +44,11 @@ QStringList PromoBarModel::preloadSources() const
     QStringList sources;
     for (const QVariant& promotion : _promotions) {
         if (const QString url = imageOf(promotion); !url.isEmpty())
-            sources.append(url);
+            sources.append(CachedImage::source(url));
     }
     for (const QVariant& dish : _recommendations) {
         if (const QString url = imageOf(dish); !url.isEmpty())
-            sources.append(DishImageProvider::sourceFor(url));
+            sources.append(CachedImage::dishSource(url));
     }
     return sources;
 }
@@ -62,22 +63,9 @@ int PromoBarModel::initialPage() const
     return promopages::initialPage(pageCount());
 }
 
-QString PromoBarModel::indicatorKind() const
-{
-    switch (promopages::indicatorKind(pageCount())) {
-    case promopages::IndicatorKind::dots:
-        return QStringLiteral("dots");
-    case promopages::IndicatorKind::counter:
-        return QStringLiteral("counter");
-    case promopages::IndicatorKind::none:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
 int PromoBarModel::currentIndexFor(double position) const
 {
-    return promopages::currentIndex(position, pageCount());
+    return carousel::pageAt(position, pageCount());
 }
 
 QVariantMap PromoBarModel::turnFrom(double position) const
@@ -86,11 +74,6 @@ QVariantMap PromoBarModel::turnFrom(double position) const
     if (!turn)
         return {};
     return {{QStringLiteral("jump"), turn->jumpTo.value_or(-1)}, {QStringLiteral("target"), turn->animateTo}};
-}
-
-QString PromoBarModel::counterText(int index) const
-{
-    return promopages::counterText(index, pageCount());
 }
 
 void PromoBarModel::reportBrokenImage(const QString& url, const QString& error) const

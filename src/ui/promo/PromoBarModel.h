@@ -18,7 +18,6 @@ class PromoBarModel : public QObject {
     Q_PROPERTY(int virtualPageCount READ virtualPageCount NOTIFY pagesChanged)
     Q_PROPERTY(int initialPage READ initialPage NOTIFY pagesChanged)
     Q_PROPERTY(bool singlePromotion READ singlePromotion NOTIFY pagesChanged)
-    Q_PROPERTY(QString indicatorKind READ indicatorKind NOTIFY pagesChanged)
     Q_PROPERTY(QStringList preloadSources READ preloadSources NOTIFY pagesChanged)
 
 public:
@@ -34,8 +33,6 @@ public:
     int virtualPageCount() const;
     int initialPage() const;
     bool singlePromotion() const { return _promotions.size() == 1; }
-    // "none", "dots" or "counter".
-    QString indicatorKind() const;
 
     // The image sources of every promotion and dish that has a picture (dish photos through the dish
     // image service), so the bar can load them all before their pages turn up.
@@ -46,8 +43,6 @@ public:
     // The next automatic turn from a scroll position: {"jump": virtual page or -1, "target": virtual page};
     // empty with fewer than two pages.
     Q_INVOKABLE QVariantMap turnFrom(double position) const;
-    // "3 / 7" for the page index 2 of seven.
-    Q_INVOKABLE QString counterText(int index) const;
 
     // A promotion image failed to show: logged each time, recorded once as broken in the display
     // context's holder, and announced with EventAppContextChanged on the next turn of the event loop

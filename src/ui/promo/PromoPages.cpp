@@ -1,5 +1,7 @@
 #include "PromoPages.h"
 
+#include "CarouselPaging.h"
+
 #include <cmath>
 
 namespace promopages {
@@ -43,17 +45,6 @@ QList<Page> initAllItems(const QVariantList& promotions, const QVariantList& rec
     return pages;
 }
 
-int currentIndex(double position, int count)
-{
-    if (count <= 0)
-        return 0;
-    const double whole = std::floor(position);
-    // Exactly one half rounds down.
-    const auto rounded = static_cast<long long>(whole) + (position - whole > 0.5 ? 1 : 0);
-    const long long index = rounded % count;
-    return static_cast<int>(index < 0 ? index + count : index);
-}
-
 std::optional<Turn> nextTurn(double position, int count)
 {
     if (count < 2)
@@ -63,23 +54,11 @@ std::optional<Turn> nextTurn(double position, int count)
     int from = page;
     // Keep a whole round of pages on either side, so a guest can always swipe both ways.
     if (page < count || page + 1 >= virtualPageCount(count) - count) {
-        from = initialPage(count) + currentIndex(page, count);
+        from = initialPage(count) + carousel::pageAt(page, count);
         turn.jumpTo = from;
     }
     turn.animateTo = from + 1;
     return turn;
-}
-
-IndicatorKind indicatorKind(int count)
-{
-    if (count < 2)
-        return IndicatorKind::none;
-    return count <= 5 ? IndicatorKind::dots : IndicatorKind::counter;
-}
-
-QString counterText(int index, int count)
-{
-    return QStringLiteral("%1 / %2").arg(index + 1).arg(count);
 }
 
 } // namespace promopages

@@ -50,9 +50,6 @@ struct Page {
 
 QList<Page> initAllItems(const QVariantList& promotions, const QVariantList& recommendations);
 
-// The page a scroll position shows: rounded (a fraction above one half goes up), reduced modulo count.
-int currentIndex(double position, int count);
-
 inline int virtualPageCount(int count)
 {
     return count > 1 ? 20 * count : count;
@@ -70,10 +67,5 @@ struct Turn {
     int animateTo = 0;
 };
 std::optional<Turn> nextTurn(double position, int count);
-
-// The page indicator: nothing below two pages, dots up to five, a counter ("3 / 7") from six.
-enum class IndicatorKind { none, dots, counter };
-IndicatorKind indicatorKind(int count);
-QString counterText(int index, int count);
 
 } // namespace promopages

@@ -1,8 +1,8 @@
 #include "RecommendationCardModel.h"
 
+#include "CachedImage.h"
 #include "Decimal.h"
 #include "DesignSwitch.h"
-#include "DishImageProvider.h"
 #include "Events.h"
 #include "ServiceDishImages.h"
 #include "ServiceRegistry.h"
@@ -34,7 +34,8 @@ void RecommendationCardModel::setRecommendation(const QVariantMap& recommendatio
     const bool sameImage = recommendation.value(QStringLiteral("imageUrl"))
         == _recommendation.value(QStringLiteral("imageUrl"));
     _recommendation = recommendation;
-    if (!sameImage && _imageMissing) {
+    // A new address may be empty (the placeholder shows at once) or a photo still to load.
+    if (!sameImage) {
         _imageMissing = false;
         emit imageMissingChanged();
     }
@@ -58,7 +59,7 @@ QColor RecommendationCardModel::cardColor() const
 
 QString RecommendationCardModel::imageSource() const
 {
-    return imageUrl().isEmpty() ? QString() : DishImageProvider::sourceFor(imageUrl());
+    return CachedImage::dishSource(imageUrl());
 }
 
 QString RecommendationCardModel::nameText() const

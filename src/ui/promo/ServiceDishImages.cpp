@@ -8,7 +8,6 @@
 #include "ValueCodecs.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QScopeGuard>
 
@@ -78,11 +77,6 @@ QCoro::Task<ServiceDishImages::FileResponse> ServiceDishImages::getImageFile(QSt
     co_return co_await _fetchAndCacheImage(std::move(url));
 }
 
-QCoro::Task<QString> ServiceDishImages::downloadFile(QString url, HttpHeaders headers)
-{
-    co_return co_await _cacheManager->downloadFile(std::move(url), std::move(headers));
-}
-
 std::optional<QString> ServiceDishImages::getFileFromCache(const QString& url) const
 {
     return _cacheManager->getFileFromCache(url);
@@ -95,18 +89,7 @@ QCoro::Task<ServiceDishImages::FileResponse> ServiceDishImages::_fetchAndCacheIm
     QElapsedTimer clock;
     clock.start();
     try {
-        FileResponse response;
-        const std::optional<QString> cached = getFileFromCache(url);
-        response.fromCache = cached.has_value();
-        if (cached)
-            response.path = *cached;
-        else
-            response.path = co_await downloadFile(url, acceptImages());
-        QFile file(response.path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ImageDownloadError(
-                QStringLiteral("cannot read %1: %2").arg(response.path, file.errorString()).toStdString());
-        response.bytes = file.readAll();
+        FileResponse response = co_await _cacheManager->getFile(url, acceptImages());
         if (isSideMode() && !_colors.contains(url)) {
             _colors.insert(url, extractColor(response.bytes));
             service<ToolsEventBus>().post(EventDishImageLoaded(url));

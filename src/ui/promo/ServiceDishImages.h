@@ -18,11 +18,7 @@
 // gets a colour. A new "background_dish" value forgets every colour sampled under the old one.
 class ServiceDishImages {
 public:
-    struct FileResponse {
-        QString path;
-        QByteArray bytes;
-        bool fromCache = false;
-    };
+    using FileResponse = ImageCacheManager::CachedFile;
 
     // The "Accept" header of photo downloads.
     static const QByteArray acceptedImageTypes;
@@ -32,10 +28,9 @@ public:
     // The card colour for the dish photo at that address; none when the card keeps its preset colour.
     std::optional<QColor> getColor(const QString& imageUrl);
 
-    // The photo's file, from the cache or downloaded; samples its colour the first time. Throws when
-    // the photo cannot be fetched or decoded.
+    // The photo's file, from the application's image cache or downloaded with the "Accept" header;
+    // samples its colour the first time. Throws when the photo cannot be fetched or decoded.
     QCoro::Task<FileResponse> getImageFile(QString url);
-    QCoro::Task<QString> downloadFile(QString url, HttpHeaders headers);
     std::optional<QString> getFileFromCache(const QString& url) const;
 
     void clearCache() { _colors.clear(); }

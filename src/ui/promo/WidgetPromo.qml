@@ -41,10 +41,10 @@ Item {
             visible: status === Image.Ready
             asynchronous: true
             cache: true
-            source: card.imageUrl
+            source: CachedImage.source(card.imageUrl)
             onStatusChanged: {
                 if (status === Image.Error && card.barModel)
-                    card.barModel.reportBrokenImage(card.imageUrl, errorString)
+                    card.barModel.reportBrokenImage(card.imageUrl, "the image could not be loaded")
             }
         }
 

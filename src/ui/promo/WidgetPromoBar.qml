@@ -209,8 +209,6 @@ Item {
         anchors.bottomMargin: bar.indicatorLift
         count: pages.pageCount
         currentIndex: bar.currentIndex
-        kind: pages.indicatorKind
-        counterText: pages.pageCount > 0 ? pages.counterText(bar.currentIndex) : ""
     }
 
     NumberAnimation {

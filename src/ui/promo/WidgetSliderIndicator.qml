@@ -9,9 +9,9 @@ Item {
 
     property int count: 0
     property int currentIndex: 0
-    // "none", "dots" or "counter", and the counter's text, as the bar's model tells them.
-    property string kind: "none"
-    property string counterText
+    // "none", "dots" or "counter", and the counter's text.
+    readonly property alias kind: paging.kind
+    readonly property alias counterText: paging.counterText
 
     readonly property color accentColor: Design.configSwitch(Design.basic.colorGeneralFF1E1E,
                                                              Design.classic.colorGeneralD1B155,
@@ -23,6 +23,12 @@ Item {
                                                                Qt.rgba(1, 1, 1, 0.8))
 
     visible: kind !== "none"
+
+    SliderIndicatorModel {
+        id: paging
+        count: indicator.count
+        currentIndex: indicator.currentIndex
+    }
     implicitWidth: kind === "dots" ? dots.implicitWidth + 10 : (kind === "counter" ? 50 : 0)
     implicitHeight: kind === "dots" ? 20 : (kind === "counter" ? 20 : 0)
 

@@ -3,7 +3,7 @@
 #include "AsyncTest.h"
 #include "BarcodeReading.h"
 #include "Config.h"
-#include "ImageNetworkFactory.h"
+#include "ImageCacheManager.h"
 #include "LogProbe.h"
 #include "Logger.h"
 #include "ServiceAppContext.h"
@@ -329,7 +329,7 @@ private slots:
 
         // The pictures are kept in the image cache on disk: another carousel of another size (so not from the
         // decoded pictures in memory) shows them without asking the network again.
-        QVERIFY(!QDir(ImageNetworkFactory::defaultDirectory()).isEmpty());
+        QVERIFY(!QDir(ImageCacheManager::defaultDirectory()).isEmpty());
         const qsizetype requestsBefore = _sim.requests(QStringLiteral("/images/*"), "GET").size();
         QQuickItem* second = place("WidgetIdle {}", QSizeF(320, 240));
         second->setProperty("images", QStringList(images.mid(2)));

@@ -1,5 +1,7 @@
+#include "CarouselPaging.h"
 #include "PromoBarModel.h"
 #include "PromoPages.h"
+#include "SliderIndicatorModel.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
@@ -47,7 +49,7 @@ private slots:
         QVERIFY(!pages.at(0).isSingleDish());
         QCOMPARE(pages.at(2).promotion->toMap().value("name"), QVariant("p1"));
         QCOMPARE(pages.at(3).promotion->toMap().value("name"), QVariant("p2"));
-        QCOMPARE(promopages::indicatorKind(4), promopages::IndicatorKind::dots);
+        QCOMPARE(carousel::indicatorKind(int(pages.size())), carousel::IndicatorKind::dots);
     }
 
     // Rows are filled from the bottom up; two dishes sit in the upper row over an invisible copy.
@@ -66,50 +68,18 @@ private slots:
         QCOMPARE(describeRows(promopages::initAllItems({}, named("d", dishes)).first()), rows);
     }
 
-    void indicator_data()
-    {
-        QTest::addColumn<int>("pages");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("one page") << 1 << int(promopages::IndicatorKind::none);
-        QTest::newRow("two pages") << 2 << int(promopages::IndicatorKind::dots);
-        QTest::newRow("five pages") << 5 << int(promopages::IndicatorKind::dots);
-        QTest::newRow("six pages") << 6 << int(promopages::IndicatorKind::counter);
-    }
-    void indicator()
-    {
-        QFETCH(int, pages);
-        QFETCH(int, kind);
-        QCOMPARE(int(promopages::indicatorKind(pages)), kind);
-    }
-
     void sevenPagesShowACounter()
     {
         PromoBarModel model;
         model.setPromotions(named("p", 7));
         QCOMPARE(model.pageCount(), 7);
-        QCOMPARE(model.indicatorKind(), QStringLiteral("counter"));
-        QCOMPARE(model.counterText(model.currentIndexFor(model.initialPage())), QStringLiteral("1 / 7"));
-        QCOMPARE(model.counterText(6), QStringLiteral("7 / 7"));
-    }
-
-    void currentIndex_data()
-    {
-        QTest::addColumn<double>("position");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("index");
-        QTest::newRow("start of the strip") << 40.0 << 4 << 0;
-        QTest::newRow("half rounds down") << 40.5 << 4 << 0;
-        QTest::newRow("above half rounds up") << 40.51 << 4 << 1;
-        QTest::newRow("wraps round") << 43.7 << 4 << 0;
-        QTest::newRow("no position yet") << 0.0 << 3 << 0;
-        QTest::newRow("no pages") << 5.0 << 0 << 0;
-    }
-    void currentIndex()
-    {
-        QFETCH(double, position);
-        QFETCH(int, count);
-        QFETCH(int, index);
-        QCOMPARE(promopages::currentIndex(position, count), index);
+        SliderIndicatorModel indicator;
+        indicator.setCount(model.pageCount());
+        indicator.setCurrentIndex(model.currentIndexFor(model.initialPage()));
+        QCOMPARE(indicator.kind(), QStringLiteral("counter"));
+        QCOMPARE(indicator.counterText(), QStringLiteral("1 / 7"));
+        indicator.setCurrentIndex(model.currentIndexFor(model.initialPage() + 6));
+        QCOMPARE(indicator.counterText(), QStringLiteral("7 / 7"));
     }
 
     // The strip starts at page 10 × count; every turn shows the next page, and the strip never runs out
@@ -118,25 +88,24 @@ private slots:
     {
         const int count = 4;
         double position = promopages::initialPage(count);
-        QCOMPARE(promopages::currentIndex(position, count), 0);
+        QCOMPARE(carousel::pageAt(position, count), 0);
         for (int tick = 1; tick <= 3 * promopages::virtualPageCount(count); ++tick) {
             const std::optional<promopages::Turn> turn = promopages::nextTurn(position, count);
             QVERIFY(turn);
             if (turn->jumpTo) {
-                QCOMPARE(promopages::currentIndex(*turn->jumpTo, count),
-                    promopages::currentIndex(position, count));
+                QCOMPARE(carousel::pageAt(*turn->jumpTo, count), carousel::pageAt(position, count));
                 position = *turn->jumpTo;
             }
             QCOMPARE(turn->animateTo, static_cast<int>(position) + 1);
             QVERIFY(turn->animateTo < promopages::virtualPageCount(count));
             QVERIFY(turn->animateTo - count >= 0);
             position = turn->animateTo;
-            QCOMPARE(promopages::currentIndex(position, count), tick % count);
+            QCOMPARE(carousel::pageAt(position, count), tick % count);
         }
         // Swiped back to the very first virtual page: the next turn still moves on.
         const std::optional<promopages::Turn> fromStart = promopages::nextTurn(0, count);
         QVERIFY(fromStart && fromStart->jumpTo);
-        QCOMPARE(promopages::currentIndex(fromStart->animateTo, count), 1);
+        QCOMPARE(carousel::pageAt(fromStart->animateTo, count), 1);
     }
 
     void onePageNeverTurns()
@@ -146,11 +115,11 @@ private slots:
         model.setPromotions(named("p", 1));
         QVERIFY(model.turnFrom(0).isEmpty());
         QCOMPARE(model.virtualPageCount(), 1);
-        QCOMPARE(model.indicatorKind(), QStringLiteral("none"));
+        QCOMPARE(carousel::indicatorKind(model.pageCount()), carousel::IndicatorKind::none);
         QVERIFY(model.singlePromotion());
     }
 
-    // Pictures to load ahead: promotions as they are, dish photos through the dish image service.
+    // Pictures to load ahead, all through the image cache: dish photos through the dish image service.
     void preloadSources()
     {
         PromoBarModel model;
@@ -158,7 +127,8 @@ private slots:
             {QVariantMap{{"imageUrl", "http://cdn.test/p.jpg"}}, QVariantMap{{"imageUrl", ""}}});
         model.setRecommendations({QVariantMap{{"imageUrl", "http://cdn.test/d 1.jpg"}}, QVariantMap{}});
         QCOMPARE(model.preloadSources(),
-            QStringList({"http://cdn.test/p.jpg", "image://dish/http%3A%2F%2Fcdn.test%2Fd%201.jpg"}));
+            QStringList({"image://cached/http%3A%2F%2Fcdn.test%2Fp.jpg",
+                "image://dish/http%3A%2F%2Fcdn.test%2Fd%201.jpg"}));
     }
 
     // New lists of the same content keep the pages (and so the carousel's place).

@@ -64,28 +64,6 @@ private slots:
                 "<font color=\"#000000\"><br>баллов</font>"));
     }
 
-    // The page position rounds up only past one half and wraps around the number of images.
-    void indexForPosition_data()
-    {
-        QTest::addColumn<double>("position");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("index");
-        QTest::newRow("start") << 0.0 << 3 << 0;
-        QTest::newRow("half way stays") << 1.5 << 3 << 1;
-        QTest::newRow("past half goes up") << 1.51 << 3 << 2;
-        QTest::newRow("wraps") << 3.0 << 3 << 0;
-        QTest::newRow("far out") << 3000002.0 << 3 << 2;
-        QTest::newRow("one image") << 7.0 << 1 << 0;
-        QTest::newRow("no images") << 4.0 << 0 << 0;
-    }
-    void indexForPosition()
-    {
-        QFETCH(double, position);
-        QFETCH(int, count);
-        QFETCH(int, index);
-        QCOMPARE(IdleCarouselModel::indexForPosition(position, count), index);
-    }
-
     // Three images: turns go to pages 1, 2, 3, 4, then jump back to page 1 and turn to 2, ..., so the
     // images shown are 1, 2, 0, 1, 2, 0, ... (0-based).
     void turnsOfThreeImages()
@@ -106,23 +84,6 @@ private slots:
         QCOMPARE(IdleCarouselModel::turnStartPage(1, 1) + 1, 2);
         QCOMPARE(IdleCarouselModel::turnStartPage(2, 1) + 1, 1); // back from past the end
         QCOMPARE(IdleCarouselModel::indexForPosition(2, 1), 0);
-    }
-
-    void indicator_data()
-    {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("one") << 1 << "none";
-        QTest::newRow("two") << 2 << "dots";
-        QTest::newRow("five") << 5 << "dots";
-        QTest::newRow("six") << 6 << "counter";
-    }
-    void indicator()
-    {
-        QFETCH(int, count);
-        QFETCH(QString, kind);
-        QCOMPARE(IdleCarouselModel::indicatorKind(count), kind);
-        QCOMPARE(IdleCarouselModel::counterText(1, 7), QStringLiteral("2 / 7"));
     }
 
     void brokenImageIsRecordedOnce()

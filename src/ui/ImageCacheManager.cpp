@@ -1,0 +1,121 @@
+#include "ImageCacheManager.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+// Cache files only: a write in progress (QSaveFile's temporary file) is never trimmed away.
+bool isCacheFileName(const QString& name)
+{
+    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
+    return sha256.match(name).hasMatch();
+}
+} // namespace
+
+QString ImageCacheManager::defaultDirectory()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("images"));
+}
+
+ImageCacheManager::ImageCacheManager() : ImageCacheManager(defaultDirectory()) { }
+
+ImageCacheManager::ImageCacheManager(QString directory, qint64 maximumBytes)
+    : _directory(std::move(directory)), _maximumBytes(maximumBytes)
+{
+}
+
+QString ImageCacheManager::pathFor(const QString& url) const
+{
+    const QByteArray hash = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(_directory).filePath(QString::fromLatin1(hash));
+}
+
+std::optional<QString> ImageCacheManager::getFileFromCache(const QString& url) const
+{
+    const QFileInfo file(pathFor(url));
+    if (!file.isFile())
+        return std::nullopt;
+    const auto age = std::chrono::milliseconds(file.lastModified().msecsTo(QDateTime::currentDateTime()));
+    if (age > staleAfter)
+        return std::nullopt;
+    return file.filePath();
+}
+
+QCoro::Task<QString> ImageCacheManager::downloadFile(QString url, HttpHeaders headers)
+{
+    const QUrl address(url);
+    if (!address.isValid() || (address.scheme() != u"http" && address.scheme() != u"https"))
+        throw ImageDownloadError("not an http(s) address");
+    PlainHttpResponse response;
+    try {
+        response = co_await plainGet(address, std::move(headers));
+    } catch (const PlainHttpError& error) {
+        throw ImageDownloadError(error.what());
+    }
+    if (response.status < 200 || response.status > 299)
+        throw ImageDownloadError(
+            QStringLiteral("status %1 %2").arg(response.status).arg(response.reason).toStdString());
+
+    QDir().mkpath(_directory);
+    const QString path = pathFor(url);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(response.body) != response.body.size()
+        || !file.commit())
+        throw ImageDownloadError(
+            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    trimToSize(path);
+    co_return path;
+}
+
+QCoro::Task<ImageCacheManager::CachedFile> ImageCacheManager::getFile(QString url, HttpHeaders headers)
+{
+    CachedFile found;
+    if (const std::optional<QString> cached = getFileFromCache(url)) {
+        found = CachedFile{*cached, {}, true};
+    } else {
+        const QString path = pathFor(url);
+        std::exception_ptr failure;
+        try {
+            const QString downloaded = co_await downloadFile(url, std::move(headers));
+            found = CachedFile{downloaded, {}, false};
+        } catch (const ImageDownloadError&) {
+            failure = std::current_exception();
+        }
+        // A stale copy is better than no picture while the network fails.
+        if (failure && !QFileInfo(path).isFile())
+            std::rethrow_exception(failure);
+        if (failure)
+            found = CachedFile{path, {}, true};
+    }
+    QFile file(found.path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageDownloadError(
+            QStringLiteral("cannot read %1: %2").arg(found.path, file.errorString()).toStdString());
+    found.bytes = file.readAll();
+    co_return found;
+}
+
+void ImageCacheManager::trimToSize(const QString& keep) const
+{
+    // Oldest downloads first.
+    QFileInfoList files = QDir(_directory).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    files.removeIf([](const QFileInfo& file) { return !isCacheFileName(file.fileName()); });
+    qint64 total = 0;
+    for (const QFileInfo& file : std::as_const(files))
+        total += file.size();
+    for (const QFileInfo& file : std::as_const(files)) {
+        if (total <= _maximumBytes)
+            break;
+        if (file.filePath() == keep)
+            continue;
+        if (QFile::remove(file.filePath()))
+            total -= file.size();
+    }
+}
