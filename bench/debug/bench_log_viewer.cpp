@@ -1,6 +1,7 @@
 // The log viewer with a full buffer (1,000 lines of this run) and a full log file (500 lines of an
 // earlier run): from the tap that opens it to its first frame, to the frame after the file is read,
-// and one filter change to its frame. Runs the real application offscreen with the software renderer.
+// and one filter change to its frame; next to the debug menu opened the same way as the baseline. Runs
+// the real application offscreen with the software renderer.
 
 #include "App.h"
 #include "Config.h"
@@ -91,6 +92,22 @@ void fillLogs()
                      .arg(i));
     }
 }
+
+// Baseline: the debug menu, a developer screen without a list, pushed and drawn the same way.
+void BM_OpenDebugMenuToFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ScreenDebug::open();
+        const qint64 first = nanosecondsToFrameWhere(
+            [] { return service<ToolsNavigator>().topComponent() == QLatin1String("ScreenDebug"); });
+        state.SetIterationTime(double(first) / 1e9);
+        state.PauseTiming();
+        service<ToolsNavigator>().clearBackStack();
+        nanosecondsToFrameWhere([] { return service<ToolsNavigator>().depth() == 1; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDebugMenuToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_OpenLogViewerToFirstFrame(benchmark::State& state)
 {

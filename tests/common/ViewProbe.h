@@ -68,6 +68,35 @@ inline void doubleTapAt(QPoint point)
     QTest::mouseDClick(rootWindow(), Qt::LeftButton, {}, point);
 }
 
+// Presses as long as a long press takes (the press-and-hold of Qt Quick is 800 ms), then lets go.
+inline void longPressAt(QPoint point)
+{
+    QTest::mousePress(rootWindow(), Qt::LeftButton, {}, point);
+    QTest::qWait(1000);
+    QTest::mouseRelease(rootWindow(), Qt::LeftButton, {}, point);
+}
+
+// Moves every scrolling area around the item (Flickable, ListView, ...) so that the item lies in its
+// middle, as far as the area can scroll: an item below the fold can then be tapped where it is drawn.
+// True when the item's centre is inside the window afterwards.
+inline bool scrollIntoView(QQuickItem* item)
+{
+    if (!item)
+        return false;
+    for (QQuickItem* area = item->parentItem(); area; area = area->parentItem()) {
+        if (!area->inherits("QQuickFlickable"))
+            continue;
+        auto* content = area->property("contentItem").value<QQuickItem*>();
+        const QRectF inContent = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal top = area->property("originY").toReal();
+        const qreal bottom = top + area->property("contentHeight").toReal() - area->height();
+        area->setProperty(
+            "contentY", qBound(top, inContent.center().y() - area->height() / 2, qMax(top, bottom)));
+    }
+    QQuickWindow* window = rootWindow();
+    return window && QRect(QPoint(), window->size()).contains(centreOf(item));
+}
+
 // Types the text key by key into whatever has the keyboard focus (Latin-1 characters).
 inline void typeText(const QString& text)
 {

@@ -100,11 +100,18 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
     navigator.clearBackStack();
 
     ScreenDebug::openLogs();
-    co_await QCoro::sleepFor(settleTime);
-    if (!window)
-        co_return;
-    if (auto* logs = window->contentItem()->findChild<ScreenLogsState*>()) {
-        logs->tapChip(QStringLiteral("Request")); // every line
+    // The viewer reads the log file after its first frame and then turns the "Request" chip on; a
+    // busy machine may take longer than one settle time for that.
+    ScreenLogsState* logs = nullptr;
+    for (int turn = 0; turn < 50; ++turn) {
+        co_await QCoro::sleepFor(100ms);
+        if (!window)
+            co_return;
+        logs = window->contentItem()->findChild<ScreenLogsState*>();
+        if (logs && logs->chipState(QStringLiteral("Request")) == QLatin1String("enabled"))
+            break;
+    }
+    if (logs) {
         for (int row = 0; row < logs->rowCount(); ++row) {
             if (logs->data(logs->index(row), ScreenLogsState::KindRole).toString()
                 == QLatin1String("request")) {
@@ -114,7 +121,7 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
         }
     }
     co_await QCoro::sleepFor(settleTime);
-    if (!window || !save(window, directory, QStringLiteral("log-viewer")))
+    if (!window || !save(window, directory, QStringLiteral("debug-logs")))
         co_return;
     navigator.clearBackStack();
 

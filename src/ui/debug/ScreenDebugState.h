@@ -64,5 +64,6 @@ private:
     QString _storedSlowRequestsUrl;
     QString _storedSlowRequestsMs;
     std::function<void()> _closeApplication;
-    std::shared_ptr<EventBusSubscriber<EventDesignUpdate>> _designUpdates;
+    // Ends with the menu: a closed menu hears no design update.
+    EventBusSubscription _designUpdates;
 };

@@ -106,10 +106,15 @@ Rectangle {
         clip: true
         spacing: 12
         model: logs
+        // Rows are made only as they come into view, synchronously: a row made ahead in the background
+        // would be cancelled by its old number once the filter or search changes the rows, which
+        // crashed the viewer.
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
 
         delegate: Column {
             id: row
+            objectName: "logRow"
 
             required property int index
             required property string kind
@@ -171,6 +176,7 @@ Rectangle {
             }
 
             Rectangle {
+                objectName: "requestDetails"
                 visible: row.expanded && row.kind === "request"
                 width: row.width
                 height: visible ? requestDetails.implicitHeight + 16 : 0

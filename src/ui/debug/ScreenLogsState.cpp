@@ -107,8 +107,11 @@ void ScreenLogsState::setSearchText(const QString& text)
     if (lower == _searchText)
         return;
     _searchText = lower;
-    emit searchChanged();
     updateDisplayLogs();
+    // The rows that stay keep their delegates: their highlights are redrawn.
+    if (!_displayed.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(_displayed.size()) - 1), {BodyRole});
+    emit searchChanged();
 }
 
 void ScreenLogsState::loadCurrentSession()
@@ -116,15 +119,8 @@ void ScreenLogsState::loadCurrentSession()
     QStringList lines;
     for (const OutputEvent& event : LoggerRegistry::consoleOutput()->getCash())
         lines.append(event.text());
-    beginResetModel();
-    _allItems.clear();
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
-        _allItems.append(LogViewItem::mapLogs(*line, false));
-    _expanded = QList<bool>(_allItems.size(), false);
-    _displayed.resize(_allItems.size());
-    std::iota(_displayed.begin(), _displayed.end(), 0);
-    endResetModel();
-    emit itemsChanged();
+    replaceItems(lines);
+    updateDisplayLogs();
 }
 
 void ScreenLogsState::loadStoredSession()
@@ -143,16 +139,21 @@ void ScreenLogsState::loadStoredSession()
 
 void ScreenLogsState::loadLines(const QStringList& currentLines, const std::optional<QStringList>& fileLines)
 {
-    beginResetModel();
+    replaceItems(currentLines);
+    if (fileLines)
+        appendStoredSession(*fileLines);
+    finishLoading();
+}
+
+void ScreenLogsState::replaceItems(const QStringList& currentLines)
+{
+    // The rows go first, so no row ever points at an item that is gone.
+    showRows({});
     _allItems.clear();
     for (auto line = currentLines.crbegin(); line != currentLines.crend(); ++line)
         _allItems.append(LogViewItem::mapLogs(*line, false));
     _expanded = QList<bool>(_allItems.size(), false);
-    _displayed.clear();
-    endResetModel();
-    if (fileLines)
-        appendStoredSession(*fileLines);
-    finishLoading();
+    emit itemsChanged();
 }
 
 void ScreenLogsState::appendStoredSession(const QStringList& fileLines)
@@ -195,9 +196,46 @@ void ScreenLogsState::updateDisplayLogs()
             continue;
         shown.append(i);
     }
-    beginResetModel();
-    _displayed = std::move(shown);
-    endResetModel();
+    showRows(shown);
+}
+
+void ScreenLogsState::showRows(const QList<int>& shown)
+{
+    // Both lists hold item indexes in ascending order. Walking them side by side, the rows that leave
+    // are removed and the ones that come are inserted, run by run; the rows that stay keep their
+    // delegates. A model reset instead would make the view cancel a delegate it is still creating
+    // asynchronously by that delegate's old row, which after the reset may not exist any more.
+    int row = 0;
+    qsizetype next = 0;
+    while (row < _displayed.size() || next < shown.size()) {
+        if (row < _displayed.size() && next < shown.size() && _displayed.at(row) == shown.at(next)) {
+            ++row;
+            ++next;
+            continue;
+        }
+        const auto leaves = [&](int at) {
+            return at < _displayed.size() && (next == shown.size() || _displayed.at(at) < shown.at(next));
+        };
+        if (leaves(row)) {
+            int last = row;
+            while (leaves(last + 1))
+                ++last;
+            beginRemoveRows({}, row, last);
+            _displayed.remove(row, last - row + 1);
+            endRemoveRows();
+            continue;
+        }
+        qsizetype end = next;
+        while (end < shown.size() && (row == _displayed.size() || shown.at(end) < _displayed.at(row)))
+            ++end;
+        const int count = static_cast<int>(end - next);
+        beginInsertRows({}, row, row + count - 1);
+        _displayed.insert(row, count, 0);
+        std::copy(shown.begin() + next, shown.begin() + end, _displayed.begin() + row);
+        endInsertRows();
+        row += count;
+        next = end;
+    }
 }
 
 QString ScreenLogsState::chipState(const QString& word) const

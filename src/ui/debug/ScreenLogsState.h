@@ -82,9 +82,13 @@ signals:
     void itemsChanged();
 
 private:
+    // This run's lines (oldest first) become the items, newest first.
+    void replaceItems(const QStringList& currentLines);
     void appendStoredSession(const QStringList& fileLines);
     void finishLoading();
     void updateDisplayLogs();
+    // Makes the rows show these items (ascending indexes into _allItems) by row removals and inserts.
+    void showRows(const QList<int>& shown);
     QString bodyText(const LogViewItem& item, bool expanded) const;
 
     QStringList _filterWords;

@@ -1,10 +1,8 @@
 #include "AsyncTest.h"
-#include "BrandingTestSupport.h"
+#include "ConfigServiceSimulator.h"
 #include "ServiceOrvaneBuildConfig.h"
 #include "ServiceOrvaneDesign.h"
-#include "SimulatorProcess.h"
 #include "TestMain.h"
-#include "TlsTrust.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,26 +26,15 @@ class TestConfigService : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(_sim.start(&error), qPrintable(error));
-        _deployment = DeploymentSettings::load(_sim.deploymentPath());
-        QCOMPARE(installExtraCaCertificates(_deployment.tlsExtraCaFile), 1);
-    }
+    void initTestCase() { _service.start(); }
 
-    void init()
-    {
-        _sim.admin("POST", "/admin/reset");
-        _log = brandingtest::captureLog();
-        // No build_config.json among the assets: the start goes to the configuration service.
-        brandingtest::registerBranding(_assets.bundle(), _deployment);
-    }
+    // No build_config.json among the assets: the start goes to the configuration service.
+    void init() { _service.reset(); }
     void cleanup() { ServiceRegistry::instance().reset(); }
 
     void serviceConfigurationIsUsedWhenTheAssetFails()
     {
-        putDocument(document(R"({"preset":"modern","color_theme":"dark"})"));
+        _service.serve(document(R"({"preset":"modern","color_theme":"dark"})"));
         testsupport::LoopStats stats;
         testsupport::awaitTask(buildConfig().init(), 30s, &stats);
 
@@ -55,30 +42,31 @@ private slots:
         QCOMPARE(buildConfig().getBuildConfig().generalConfig.title, QStringLiteral("Из сервиса"));
         QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::modern);
         QCOMPARE(service<ServiceOrvaneDesign>().modern().colorGeneralFF6060().rgba(), 0xff490606u);
-        QVERIFY(_log->contains(QStringLiteral("[ServiceOrvaneBuildConfig._initFromBackEnd] завершен")));
-        QVERIFY(!_log->contains(QStringLiteral("подстановка тестового конфига")));
+        QVERIFY(
+            _service.log->contains(QStringLiteral("[ServiceOrvaneBuildConfig._initFromBackEnd] завершен")));
+        QVERIFY(!_service.log->contains(QStringLiteral("подстановка тестового конфига")));
 
         // Fetched twice (configuration, then its fonts), over TLS, with the deployment's key.
-        const QJsonArray requests = _sim.requests(QStringLiteral("/api/v01/config-app/*/"), "GET");
+        const QJsonArray requests = _service.sim.requests(QStringLiteral("/api/v01/config-app/*/"), "GET");
         QCOMPARE(requests.size(), 2);
         for (const auto& request : requests) {
             QCOMPARE(request[QStringLiteral("port")].toString(), QStringLiteral("https"));
             QCOMPARE(request[QStringLiteral("headers")][QStringLiteral("authorization")].toString(),
-                _deployment.configServiceSecret);
+                _service.deployment.configServiceSecret);
         }
-        for (const QString& line : std::as_const(_log->lines))
-            QVERIFY2(!line.contains(_deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
+        for (const QString& line : std::as_const(_service.log->lines))
+            QVERIFY2(!line.contains(_service.deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
                 qPrintable(line));
     }
 
     // Given with "http://" on the TLS port, the address only works because it is upgraded.
     void plainAddressIsFetchedOverTls()
     {
-        putDocument(document(R"({"preset":"classic"})"));
-        QString plain = _deployment.configServiceUrl;
+        _service.serve(document(R"({"preset":"classic"})"));
+        QString plain = _service.deployment.configServiceUrl;
         plain.replace(QStringLiteral("https://"), QStringLiteral("http://"));
         const BuildConfig config = testsupport::awaitTask(
-            buildConfig().fetchFromBackEnd(_deployment.configServiceSecret, plain), 30s);
+            buildConfig().fetchFromBackEnd(_service.deployment.configServiceSecret, plain), 30s);
         QCOMPARE(config.generalConfig.designConfig.preset, QStringLiteral("classic"));
     }
 
@@ -99,14 +87,14 @@ private slots:
         QFETCH(QByteArray, served);
         QFETCH(QString, secret);
         if (!served.isEmpty())
-            putDocument(served);
+            _service.serve(served);
         if (!secret.isEmpty())
             buildConfig().setDebugSecret(secret);
         testsupport::awaitTask(buildConfig().init(), 60s);
-        QVERIFY(_log->contains(QStringLiteral("подстановка тестового конфига")));
+        QVERIFY(_service.log->contains(QStringLiteral("подстановка тестового конфига")));
         QCOMPARE(buildConfig().getBuildConfig().generalConfig.deepLinkSchema, QStringLiteral("orvane://"));
         QCOMPARE(buildConfig().getBuildConfig().localizations.first().serverUrl,
-            _deployment.configServiceTestServerUrl);
+            _service.deployment.configServiceTestServerUrl);
         QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::basic);
     }
 
@@ -114,15 +102,15 @@ private slots:
     // the fonts folder.
     void fontFilesAreDownloaded()
     {
-        putDocument(document("{}",
+        _service.serve(document("{}",
             R"("brands":[{"config":{"design_config_basic":{"small":{"font_family":"/fonts/Brand-Bold.ttf"}}},"localizations":[]}])"));
-        _sim.admin("POST", "/admin/faults",
+        _service.sim.admin("POST", "/admin/faults",
             QJsonObject{{"path", "/fonts/Brand-Bold.ttf"}, {"mode", "fail"}, {"status", 200},
                 {"body", "FONT BYTES"}});
         testsupport::awaitTask(buildConfig().init(), 30s);
 
-        QVERIFY(!_log->contains(QStringLiteral("подстановка тестового конфига")));
-        const QJsonArray fonts = _sim.requests(QStringLiteral("/fonts/Brand-Bold.ttf"), "GET");
+        QVERIFY(!_service.log->contains(QStringLiteral("подстановка тестового конфига")));
+        const QJsonArray fonts = _service.sim.requests(QStringLiteral("/fonts/Brand-Bold.ttf"), "GET");
         QCOMPARE(fonts.size(), 1);
         QCOMPARE(fonts.first()[QStringLiteral("port")].toString(), QStringLiteral("https"));
         QFile saved(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -134,8 +122,8 @@ private slots:
     // A slow service holds up only this step; the event loop keeps turning meanwhile.
     void slowServiceDoesNotBlock()
     {
-        putDocument(document(R"({"preset":"modern"})"));
-        _sim.admin("POST", "/admin/faults",
+        _service.serve(document(R"({"preset":"modern"})"));
+        _service.sim.admin("POST", "/admin/faults",
             QJsonObject{{"path", "/api/v01/config-app/**"}, {"mode", "delay"}, {"delay_ms", 1500}});
         testsupport::LoopStats stats;
         testsupport::awaitTask(buildConfig().init(), 30s, &stats);
@@ -145,17 +133,7 @@ private slots:
     }
 
 private:
-    void putDocument(const QByteArray& body)
-    {
-        const auto result
-            = _sim.admin("PUT", QStringLiteral("/admin/config-app/") + _sim.credentials().configAppId, body);
-        QCOMPARE(result.status, 200);
-    }
-
-    testsupport::SimulatorProcess _sim;
-    DeploymentSettings _deployment;
-    brandingtest::AssetFolder _assets;
-    std::shared_ptr<brandingtest::CapturedLog> _log;
+    testsupport::ConfigServiceSimulator _service;
 };
 
 GS_TEST_MAIN(TestConfigService)

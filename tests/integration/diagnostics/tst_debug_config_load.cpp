@@ -2,14 +2,12 @@
 // key are kept (the key in the credential store); a load that fails changes nothing stored and says so.
 
 #include "AsyncTest.h"
-#include "BrandingTestSupport.h"
+#include "ConfigServiceSimulator.h"
 #include "ScreenDebugState.h"
 #include "ServiceOrvaneBuildConfig.h"
 #include "ServiceOrvaneDebug.h"
 #include "ServiceOrvaneDesign.h"
-#include "SimulatorProcess.h"
 #include "TestMain.h"
-#include "TlsTrust.h"
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
@@ -21,27 +19,16 @@ class TestDebugConfigLoad : public QObject {
     Q_OBJECT
 
 private:
-    testsupport::SimulatorProcess _sim;
-    DeploymentSettings _deployment;
-    brandingtest::AssetFolder _assets;
-    std::shared_ptr<brandingtest::CapturedLog> _log;
+    testsupport::ConfigServiceSimulator _service;
 
     QString stored(const char* key) { return service<ToolsStorage>().getString(QString::fromLatin1(key)); }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(_sim.start(&error), qPrintable(error));
-        _deployment = DeploymentSettings::load(_sim.deploymentPath());
-        QCOMPARE(installExtraCaCertificates(_deployment.tlsExtraCaFile), 1);
-    }
+    void initTestCase() { _service.start(); }
 
     void init()
     {
-        _sim.admin("POST", "/admin/reset");
-        _log = brandingtest::captureLog();
-        brandingtest::registerBranding(_assets.bundle(), _deployment);
+        _service.reset();
         ServiceRegistry& registry = ServiceRegistry::instance();
         auto storage = std::make_shared<ToolsStorage>();
         registry.registerInstance<ToolsStorage>(storage);
@@ -56,12 +43,7 @@ private slots:
             QString::fromLatin1(ServiceOrvaneDebug::keyDebugUrl), QStringLiteral("https://before.example/"));
         storage->putString(
             QString::fromLatin1(ServiceOrvaneDebug::keyDebugSecret), QStringLiteral("Api-Key before.secret"));
-        const QByteArray document
-            = R"({"general_config":{"title":"Из меню","config":{"preset":"classic"}},"brands":[]})";
-        QCOMPARE(
-            _sim.admin("PUT", QStringLiteral("/admin/config-app/") + _sim.credentials().configAppId, document)
-                .status,
-            200);
+        _service.serve(R"({"general_config":{"title":"Из меню","config":{"preset":"classic"}},"brands":[]})");
     }
 
     void cleanup() { ServiceRegistry::instance().reset(); }
@@ -70,19 +52,20 @@ private slots:
     {
         ScreenDebugState state(nullptr, [] {});
         QCOMPARE(state.storedConfigUrl(), QStringLiteral("https://before.example/"));
-        QVERIFY(testsupport::awaitTask(
-            state.loadConfigFrom(_deployment.configServiceUrl, _deployment.configServiceSecret), 30s));
+        QVERIFY(testsupport::awaitTask(state.loadConfigFrom(_service.deployment.configServiceUrl,
+                                           _service.deployment.configServiceSecret),
+            30s));
         QCOMPARE(service<ServiceOrvaneBuildConfig>().getBuildConfig().generalConfig.title,
             QStringLiteral("Из меню"));
         QCOMPARE(service<ServiceOrvaneDesign>().activePreset(), DesignPreset::classic);
         QVERIFY(service<ServiceOrvaneBuildConfig>().isBackendConfig());
-        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugUrl), _deployment.configServiceUrl);
-        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), _deployment.configServiceSecret);
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugUrl), _service.deployment.configServiceUrl);
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), _service.deployment.configServiceSecret);
         QCOMPARE(service<ToolsFlushbar>().text(), QStringLiteral("Конфиг обновлен"));
         QVERIFY(!service<ToolsProgressIndicator>().isShown()
             || service<ToolsProgressIndicator>().entryCount() == 0);
-        for (const QString& line : std::as_const(_log->lines))
-            QVERIFY2(!line.contains(_deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
+        for (const QString& line : std::as_const(_service.log->lines))
+            QVERIFY2(!line.contains(_service.deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
                 qPrintable(line));
     }
 
@@ -103,8 +86,8 @@ private slots:
         const QString title = service<ServiceOrvaneBuildConfig>().getBuildConfig().generalConfig.title;
         ScreenDebugState state(nullptr, [] {});
         QVERIFY(!testsupport::awaitTask(
-            state.loadConfigFrom(address.isEmpty() ? _deployment.configServiceUrl : address,
-                secret.isEmpty() ? _deployment.configServiceSecret : secret),
+            state.loadConfigFrom(address.isEmpty() ? _service.deployment.configServiceUrl : address,
+                secret.isEmpty() ? _service.deployment.configServiceSecret : secret),
             30s));
         QCOMPARE(stored(ServiceOrvaneDebug::keyDebugUrl), QStringLiteral("https://before.example/"));
         QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), QStringLiteral("Api-Key before.secret"));
@@ -113,7 +96,7 @@ private slots:
         QCOMPARE(service<ToolsFlushbar>().text(),
             QStringLiteral("Не удалось обновить build config. Ошибка в логах"));
         QCOMPARE(service<ToolsFlushbar>().color(), ToolsFlushbar::errorColor);
-        QVERIFY(_log->contains(QStringLiteral("Failed update build config")));
+        QVERIFY(_service.log->contains(QStringLiteral("Failed update build config")));
     }
 };
 

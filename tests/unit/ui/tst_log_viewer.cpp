@@ -10,6 +10,8 @@
 #include "ScreenLogsState.h"
 #include "TestMain.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -213,6 +215,73 @@ private slots:
         logs.longPressChip(QString());
         logs.tapChip(QStringLiteral("not offered")); // enables the first offered word instead
         QCOMPARE(logs.chipState(QStringLiteral("Request")), QStringLiteral("enabled"));
+    }
+
+    // Filter and search changes reach a view as row removals and inserts, never as a reset (a list
+    // view cancels a row it is still building by that row's old number after a reset): a copy kept
+    // only from the model's signals matches the rows, highlights included, after every step.
+    void rowsChangeRunByRun_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "tap:WORD", "hold:WORD" or "search:TEXT"
+        QTest::newRow("chips") << QStringList{"tap:Request", "hold:ToolsStorage",
+            "tap:", "tap:", "hold:ToolsStorage", "hold:", "hold:", "tap:ToolsStorage", "tap:Request"};
+        QTest::newRow("search") << QStringList{"tap:Request", "search:o", "search:or", "search:order 1",
+            "search:", "search:zzz", "search:der 2"};
+        QTest::newRow("search within a chip") << QStringList{
+            "search:order", "tap:Request", "hold:Request", "search:1", "tap:Request", "search:"};
+    }
+
+    void rowsChangeRunByRun()
+    {
+        QFETCH(QStringList, steps);
+        ScreenLogsState logs;
+        QAbstractItemModelTester tester(&logs, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        logs.setFilterWords({QStringLiteral("Request"), QStringLiteral("ToolsStorage"), QString()});
+        const auto shownAt = [&logs](int row) {
+            const QModelIndex index = logs.index(row);
+            return logs.data(index, ScreenLogsState::RawTextRole).toString() + QLatin1Char('|')
+                + logs.data(index, ScreenLogsState::BodyRole).toString();
+        };
+        QStringList mirror;
+        connect(
+            &logs, &QAbstractItemModel::rowsInserted, &logs, [&](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    mirror.insert(row, shownAt(row));
+            });
+        connect(&logs, &QAbstractItemModel::rowsRemoved, &logs,
+            [&](const QModelIndex&, int first, int last) { mirror.remove(first, last - first + 1); });
+        connect(&logs, &QAbstractItemModel::dataChanged, &logs,
+            [&](const QModelIndex& from, const QModelIndex& to) {
+                for (int row = from.row(); row <= to.row(); ++row)
+                    mirror[row] = shownAt(row);
+            });
+        QSignalSpy resets(&logs, &QAbstractItemModel::modelReset);
+
+        QStringList current;
+        QStringList file;
+        for (int i = 0; i < 30; ++i) {
+            const QString time
+                = QStringLiteral("2026-03-01 14:05:%1.000001 [I] ").arg(i, 2, 10, QLatin1Char('0'));
+            const QString text = i % 3 == 0 ? QStringLiteral("Request => [GET http://a/order/%1] data[null]")
+                : i % 3 == 1                ? QStringLiteral("ToolsStorage getString[order %1][v]")
+                                            : QStringLiteral("order %1 opened");
+            (i < 20 ? current : file).append(time + text.arg(i));
+        }
+        logs.loadLines(current, file);
+        for (const QString& step : steps) {
+            const QString word = step.section(QLatin1Char(':'), 1);
+            if (step.startsWith(QLatin1String("tap:")))
+                logs.tapChip(word);
+            else if (step.startsWith(QLatin1String("hold:")))
+                logs.longPressChip(word);
+            else
+                logs.setSearchText(word);
+            QStringList expected;
+            for (int row = 0; row < logs.rowCount(); ++row)
+                expected.append(shownAt(row));
+            QCOMPARE(mirror, expected);
+        }
+        QCOMPARE(resets.count(), 0);
     }
 
     // The search keeps the items that contain it and marks every occurrence, ignoring case.
