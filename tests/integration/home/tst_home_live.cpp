@@ -79,6 +79,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(rootWindow()));
     }
 
+    // The views go before the services and the application they read.
+    void cleanupTestCase()
+    {
+        delete App::engine();
+        ServiceRegistry::instance().reset();
+    }
+
     void failedConnectShowsTheAlertThatRetriesByItself()
     {
         auto& navigator = service<ToolsNavigator>();
