@@ -10,12 +10,12 @@
 #include "HomeLayout.h"
 #include "LogProbe.h"
 #include "Logger.h"
+#include "RouteProbe.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "SimulatorProcess.h"
 #include "TestMain.h"
-#include "ToolsProgressIndicator.h"
 #include "ViewProbe.h"
 
 #include <QFile>
@@ -29,30 +29,13 @@ Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
 using namespace std::chrono_literals;
 using testsupport::centreOf;
+using testsupport::inRoute;
 using testsupport::newest;
 using testsupport::shown;
 using testsupport::tapAt;
+using testsupport::waitForRoute;
 
 namespace {
-// The route has faded in and no progress view lies over it, so taps reach it as staff's would.
-bool waitForRoute(const QString& routeName, int timeoutMs)
-{
-    const bool open = QTest::qWaitFor(
-        [&] {
-            QQuickItem* route = newest("route_" + routeName);
-            return route && route->opacity() == 1.0 && !service<ToolsProgressIndicator>().isShown();
-        },
-        timeoutMs);
-    QTest::qWait(700);
-    return open;
-}
-
-QQuickItem* inRoute(const QString& routeName, const QString& objectName)
-{
-    QQuickItem* route = newest("route_" + routeName);
-    return route ? testsupport::newestIn(route, objectName) : nullptr;
-}
-
 // Whether the display logged a line containing the text at or after the instant.
 bool loggedSince(std::chrono::system_clock::time_point since, const QString& containing)
 {
