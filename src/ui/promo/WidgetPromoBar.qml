@@ -101,6 +101,9 @@ Item {
 
             width: pager.width
             height: pager.height
+            // Pages wholly outside the bar are not drawn: the software renderer does not clip the
+            // card corners' shapes to the bar, so a neighbour page's corners showed beside it.
+            visible: x + width > pager.contentX && x < pager.contentX + pager.width
 
             Item {
                 id: square
