@@ -1,7 +1,7 @@
 #include "DebugScreenshots.h"
 
 #include "DebugTools.h"
-#include "DesignSwitch.h"
+#include "Gallery.h"
 #include "Log.h"
 #include "ScreenDebug.h"
 #include "ScreenLogsState.h"
@@ -18,25 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto settleTime = 900ms;
-
-QString presetName()
-{
-    return configSwitch([](const DesignConfigBasic&) { return QStringLiteral("basic"); },
-        [](const DesignConfigClassic&) { return QStringLiteral("classic"); },
-        [](const DesignConfigModern&) { return QStringLiteral("modern"); });
-}
-
-bool save(QQuickWindow* window, const QString& directory, const QString& what)
-{
-    const QImage image = window->grabWindow();
-    const QString path = QDir(directory).filePath(
-        QStringLiteral("%1-%2-%3x%4.png").arg(what, presetName()).arg(image.width()).arg(image.height()));
-    if (image.isNull() || !image.save(path)) {
-        logE(QStringLiteral("Screenshot could not be written path[%1]").arg(path));
-        return false;
-    }
-    return true;
-}
 
 // Lines as the display writes them in a working session: requests, storage, a warning, an error.
 void logExampleSession()
@@ -95,7 +76,7 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
 
     ScreenDebug::open();
     co_await QCoro::sleepFor(settleTime);
-    if (!window || !save(window, directory, QStringLiteral("debug-menu")))
+    if (!window || !Gallery::save(window, directory, QStringLiteral("debug-menu")))
         co_return;
     navigator.clearBackStack();
 
@@ -121,7 +102,7 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
         }
     }
     co_await QCoro::sleepFor(settleTime);
-    if (!window || !save(window, directory, QStringLiteral("debug-logs")))
+    if (!window || !Gallery::save(window, directory, QStringLiteral("debug-logs")))
         co_return;
     navigator.clearBackStack();
 
@@ -134,7 +115,7 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
             QStringList{QStringLiteral("2/3"), QStringLiteral("2/3/2"), QStringLiteral("2/3/3")});
     co_await QCoro::sleepFor(settleTime);
     if (window)
-        save(window, directory, QStringLiteral("debug-data"));
+        Gallery::save(window, directory, QStringLiteral("debug-data"));
     navigator.clearBackStack();
     co_await QCoro::sleepFor(settleTime);
 }
