@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 template <class T>
@@ -304,16 +305,25 @@ void ServiceRabbit::onError(const AmqpException& exception)
 
 void ServiceRabbit::_scheduleRecoverFromDisconnect()
 {
-    if (_isDisposed || _isRecovering)
+    if (_isDisposed)
         return;
+    if (_isRecovering) {
+        _lossDuringRecovery = true;
+        return;
+    }
     _disconnectRecoverTimer.start(linkTimings().recoverAfterDisconnect);
 }
 
 QCoro::Task<> ServiceRabbit::recoverConnection()
 {
-    if (_isDisposed || _isRecovering)
+    if (_isDisposed)
         co_return;
+    if (_isRecovering) {
+        _lossDuringRecovery = true;
+        co_return;
+    }
     _isRecovering = true;
+    _lossDuringRecovery = false;
     QPointer<ServiceRabbit> self(this);
     try {
         logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
@@ -334,9 +344,15 @@ QCoro::Task<> ServiceRabbit::recoverConnection()
             co_return;
         logE(QStringLiteral("Rabbit recoverConnection: ошибка"), AnyError::current().toString());
         _isRecovering = false;
+        _lossDuringRecovery = false;
         _scheduleRecoverRetry();
+        co_return;
     }
     _isRecovering = false;
+    // A consumer that ended or a connection lost while this recovery ran (the queue deleted once the
+    // new consumer was up, say) would otherwise wait for the next ping validation, minutes later.
+    if (std::exchange(_lossDuringRecovery, false))
+        _scheduleRecoverFromDisconnect();
 }
 
 void ServiceRabbit::_scheduleRecoverRetry()

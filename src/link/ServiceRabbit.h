@@ -68,6 +68,8 @@ private:
     bool _isConnected = false;
     std::optional<RabbitMQConfig> _rabbitMqConfig;
     bool _isRecovering = false;
+    // A loss was reported while a recovery ran; it is handled once that recovery ends.
+    bool _lossDuringRecovery = false;
     int _listenGeneration = 0;
     // The generation the running consumer was set up in; its end matters only while that is current.
     int _consumerGeneration = -1;

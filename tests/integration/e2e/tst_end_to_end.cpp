@@ -151,9 +151,9 @@ private slots:
             return;
         }
         QVERIFY(action.isEmpty());
-        // A context sent while the queue was gone arrives with the resubscription; the consumer comes
-        // back with the recovery's back-off (about two minutes with the product's timings).
-        QTRY_VERIFY_WITH_TIMEOUT(displayHoldsPosContext(), 180000);
+        // A context sent while the queue was gone arrives with the resubscription, later ones through the
+        // consumer the recovery sets up again.
+        QTRY_VERIFY_WITH_TIMEOUT(displayHoldsPosContext(), 30000);
 
         // The layers the guest sees follow the order's state: idle carousel, payment card, promotions.
         const ServiceAppContext& contexts = service<ServiceAppContext>();

@@ -182,6 +182,30 @@ private slots:
         QCOMPARE(_admin.consumerCount(queue()), -1);
     }
 
+    // A loss reported while a recovery runs is not dropped: the queue deleted while the recovery waits
+    // for its subscription (its new consumer already up) brings one more recovery once it ends.
+    void lossDuringRecoveryIsRecoveredAfterIt()
+    {
+        awaitTask(_session->sendConnectForRecovery(), std::chrono::seconds(30));
+        QCOMPARE(_sim->admin("POST", QStringLiteral("/admin/faults"),
+                         QJsonObject{{QStringLiteral("path"),
+                                         QStringLiteral("/api/v1/terminals/*/components/*/tasks")},
+                             {QStringLiteral("count"), 1}, {QStringLiteral("mode"), QStringLiteral("delay")},
+                             {QStringLiteral("delay_ms"), 2000}})
+                     .status,
+            200);
+        [[maybe_unused]] auto running = rabbit().recoverConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(rabbit().isConnected() && _session->subscribes == 1, 20000);
+        QVERIFY(rabbit().isRecovering());
+        QCOMPARE(_sim->admin("DELETE", QStringLiteral("/admin/broker/queues/") + _terminalId).status, 200);
+        QTRY_VERIFY(!rabbit().isConnected());
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            _session->connects == 3 && rabbit().isConnected() && !rabbit().isRecovering(), 20000);
+        QCOMPARE(_session->subscribes, 2);
+        QCOMPARE(_admin.consumerCount(queue()), 1);
+    }
+
     void recoversFromBrokerFaults_data()
     {
         QTest::addColumn<QString>("fault");
