@@ -1,25 +1,36 @@
 // The broker path of the display against a bare rabbitmq-c consumer, on the private broker node
 // (scripts/broker start; GUEST_SCREEN_BROKER_DIR or the first argument names its folder):
 // - latency of a "gs_update_context" message with a 30-line order, from publishing to the display's
-//   GUI-thread handler and on to EventAppContextChanged, next to the bare consumer's receipt (one message
-//   in flight at a time, 1000 messages after 50 for warming up);
+//   GUI-thread message handler and on to EventAppContextChanged, next to the bare consumer's receipt (one
+//   message in flight at a time, 1000 messages after 50 for warming up);
 // - the rate at which a burst of 10,000 small context messages, already queued, is drained and applied,
 //   next to the bare consumer's drain rate.
+// The display side is the product's own: ServiceRabbit listens to the display's queue and hands every
+// delivery to the registered message handler, which checks and applies it with all its log lines (into
+// the in-memory log buffer) and health marks.
 // Figures go to standard output; nothing is asserted.
 
 #include "AmqpClient.h"
-#include "AppContext.h"
 #include "AsyncTest.h"
 #include "BrokerAdmin.h"
+#include "BusMessageHandler.h"
 #include "Events.h"
+#include "LinkFixtures.h"
+#include "LinkServices.h"
+#include "Logger.h"
+#include "SecretMask.h"
 #include "ServiceAppContext.h"
+#include "ServicePayloads.h"
+#include "ServiceRabbit.h"
 #include "ServiceRegistry.h"
+#include "ServiceTerminals.h"
 #include "TestBroker.h"
 #include "ThirtyLineOrder.h"
 #include "ToolsEventBus.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -37,13 +48,20 @@ constexpr int warmUp = 50;
 constexpr int latencyMessages = 1000;
 constexpr int burstMessages = 10000;
 
+// The display's own terminal id (its queue is this + "-guest-screen-app") and the paired POS terminal,
+// whose id every context carries.
+const QString displayTerminalId = QStringLiteral("5a0c1f6e-7b2d-4c8e-9f3a-1d2e3f4a5b6c");
+const QString posTerminalId = QStringLiteral("3f0c6a52-8d0e-4a57-9a55-0d1f3b7e2c11");
+
+// A context task addressed to the display, created now (so that the time-order rules apply it).
 QByteArray contextMessage(const QByteArray& context)
 {
+    const QByteArray createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     return QByteArrayLiteral(
-               R"({"method":"create_task","data":{"id":"4c1f9d7e-2b7a-4d3e-9a51-0b6c2f1e8d90",)"
-               R"("terminal_id":"bench","component_key":"guest-screen-app","relative_expiration":60,)"
-               R"("method":"gs_update_context","created_at":"2026-12-15T12:00:00.000Z","payload":)")
-        + context + "}}";
+               R"({"method":"create_task","data":{"id":"4c1f9d7e-2b7a-4d3e-9a51-0b6c2f1e8d90",)")
+        + R"("terminal_id":")" + displayTerminalId.toLatin1()
+        + R"(","component_key":"guest-screen-app","relative_expiration":60,)"
+        + R"("method":"gs_update_context","created_at":")" + createdAt + R"(","payload":)" + context + "}}";
 }
 
 QString freshQueue()
@@ -52,22 +70,63 @@ QString freshQueue()
         + QStringLiteral("-guest-screen-app");
 }
 
-AmqpSettings displaySettings()
+QString displayQueue()
 {
-    AmqpSettings settings;
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = TestBroker::port();
-    settings.user = QString::fromLatin1(TestBroker::displayUser);
-    settings.password = TestBroker::displayPassword();
-    settings.connectionName = QStringLiteral("bench_guest-screen-app");
-    return settings;
+    return displayTerminalId + QStringLiteral("-guest-screen-app");
 }
 
-// What the display does with a context message once it has it: decode, read the context, hand it over.
-void applyContext(const QByteArray& body)
+// Notes when each delivery reaches the GUI thread, then hands it to the product's handler.
+class TimedMessageHandler : public BusMessageHandler {
+public:
+    explicit TimedMessageHandler(std::shared_ptr<BusMessageHandler> handler)
+        : _handler(std::move(handler)) { }
+
+    void onMessage(const AmqpMessage& message) override
+    {
+        arrivals.push_back(Clock::now());
+        _handler->onMessage(message);
+    }
+    void forgetPrevCreatedAt() override { _handler->forgetPrevCreatedAt(); }
+
+    std::vector<Clock::time_point> arrivals;
+
+private:
+    std::shared_ptr<BusMessageHandler> _handler;
+};
+
+// The services of the display's terminal link, paired, with the log buffer of the product and a few
+// secrets to mask (as a deployment has); the consumer is set up right after the broker connects.
+std::shared_ptr<TimedMessageHandler> registerDisplay(const QString& settingsDirectory)
 {
-    const Json message = json::parse(body);
-    service<ServiceAppContext>().setContext(AppContext::fromJson(message.at("data").at("payload")));
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    testsupport::registerStorage(settingsDirectory)
+        .putString(ServiceTerminals::keyTerminalId, displayTerminalId);
+    testsupport::registerConfig();
+    testsupport::registerCrashReporter();
+    LinkTimings timings;
+    timings.consumerSetupDelay = std::chrono::milliseconds(0);
+    registry.registerInstance<LinkTimings>(std::make_shared<LinkTimings>(std::move(timings)));
+    registry.registerInstance(std::make_shared<ToolsEventBus>());
+    registry.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    registerLinkServices();
+    auto timed = std::make_shared<TimedMessageHandler>(registry.getShared<BusMessageHandler>());
+    registry.registerInstance<BusMessageHandler>(timed);
+    service<ServiceTerminals>().init();
+    service<ServicePayloads>().setData(testsupport::pairingWith(posTerminalId));
+    LoggerRegistry::registerLogger(false);
+    for (const char* secret : {"technical-account-password", "loki-push-password", "figma-personal-token"})
+        SecretMask::add(QString::fromLatin1(secret));
+    SecretMask::add(TestBroker::displayPassword());
+    return timed;
+}
+
+RabbitMQConfig displayBroker()
+{
+    return RabbitMQConfig{.user = QString::fromLatin1(TestBroker::displayUser),
+        .password = TestBroker::displayPassword(),
+        .vhost = QStringLiteral("/"),
+        .host = QStringLiteral("127.0.0.1"),
+        .port = QString::number(TestBroker::port())};
 }
 
 struct Figures {
@@ -162,28 +221,21 @@ void bareLatency(BrokerAdmin& admin, const QByteArray& body)
     admin.deleteQueue(queue);
 }
 
-void displayLatency(BrokerAdmin& admin, const QByteArray& body)
+void displayLatency(BrokerAdmin& admin, TimedMessageHandler& timed, const QByteArray& body)
 {
-    const QString queue = freshQueue();
+    const QString queue = displayQueue();
     admin.declareQueue(queue);
-    AmqpClient client(displaySettings());
+    timed.arrivals.clear();
     std::atomic<int> arrived{0};
-    std::vector<Clock::time_point> handled;
     std::vector<Clock::time_point> applied;
     QEventLoop loop;
-    auto changed = service<ToolsEventBus>().subscribe<EventAppContextChanged>(
-        [&](const EventAppContextChanged&) { applied.push_back(Clock::now()); });
-    QObject::connect(&client, &AmqpClient::messageReceived, [&](const AmqpMessage& message) {
-        handled.push_back(Clock::now());
-        applyContext(message.body);
-        if (++arrived == warmUp + latencyMessages)
-            loop.quit();
-    });
-    awaitTask([](AmqpClient& c, QString q) -> QCoro::Task<> {
-        co_await c.openChannel();
-        co_await c.declareQueuePassive(q);
-        co_await c.consume(q, q);
-    }(client, queue));
+    auto changed
+        = service<ToolsEventBus>().subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) {
+              applied.push_back(Clock::now());
+              if (++arrived == warmUp + latencyMessages)
+                  loop.quit();
+          });
+    awaitTask(service<ServiceRabbit>().startListen(displayBroker()));
     std::vector<Clock::time_point> sent;
     std::thread publisher([&] { sent = publishOneByOne(queue, body, warmUp + latencyMessages, arrived); });
     loop.exec();
@@ -191,19 +243,19 @@ void displayLatency(BrokerAdmin& admin, const QByteArray& body)
     std::vector<double> toHandler;
     std::vector<double> toApplied;
     for (int i = warmUp; i < warmUp + latencyMessages; ++i) {
-        toHandler.push_back(since(sent[size_t(i)], handled[size_t(i)]));
+        toHandler.push_back(since(sent[size_t(i)], timed.arrivals[size_t(i)]));
         toApplied.push_back(since(sent[size_t(i)], applied[size_t(i)]));
     }
-    printLatency("display: publish -> GUI-thread handler", figuresOf(toHandler));
+    printLatency("display: publish -> GUI-thread message handler", figuresOf(toHandler));
     printLatency("display: publish -> EventAppContextChanged", figuresOf(toApplied));
     changed->unsubscribe();
+    awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
 }
 
 // Fills a queue with the burst before anyone consumes it.
-QString queuedBurst(BrokerAdmin& admin, const QByteArray& body)
+QString queuedBurst(BrokerAdmin& admin, const QByteArray& body, const QString& queue = freshQueue())
 {
-    const QString queue = freshQueue();
     admin.declareQueue(queue);
     for (int i = 0; i < burstMessages; ++i)
         admin.publish(queue, body);
@@ -227,27 +279,24 @@ void bareBurst(BrokerAdmin& admin, const QByteArray& body)
 
 void displayBurst(BrokerAdmin& admin, const QByteArray& body)
 {
-    const QString queue = queuedBurst(admin, body);
-    AmqpClient client(displaySettings());
+    const QString queue = queuedBurst(admin, body, displayQueue());
     int applied = 0;
     Clock::time_point last;
     QEventLoop loop;
-    QObject::connect(&client, &AmqpClient::messageReceived, [&](const AmqpMessage& message) {
-        applyContext(message.body);
-        last = Clock::now();
-        if (++applied == burstMessages)
-            loop.quit();
-    });
+    auto changed
+        = service<ToolsEventBus>().subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) {
+              last = Clock::now();
+              if (++applied == burstMessages)
+                  loop.quit();
+          });
     const auto start = Clock::now();
-    awaitTask([](AmqpClient& c, QString q) -> QCoro::Task<> {
-        co_await c.openChannel();
-        co_await c.declareQueuePassive(q);
-        co_await c.consume(q, q);
-    }(client, queue));
+    awaitTask(service<ServiceRabbit>().startListen(displayBroker()));
     if (applied < burstMessages)
         loop.exec();
     const double seconds = since(start, last) / 1e6;
     std::printf("%-52s %8.0f contexts/s\n", "display: burst received and applied", burstMessages / seconds);
+    changed->unsubscribe();
+    awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
 }
 } // namespace
@@ -262,9 +311,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_link_transport: %s\n", qPrintable(why));
         return 1;
     }
-    ServiceRegistry& registry = ServiceRegistry::instance();
-    registry.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
-    registry.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    QTemporaryDir settings;
+    const std::shared_ptr<TimedMessageHandler> timed = registerDisplay(settings.path());
     BrokerAdmin admin;
     if (!admin.connect()) {
         std::fprintf(stderr, "bench_link_transport: cannot connect to the broker\n");
@@ -272,11 +320,11 @@ int main(int argc, char** argv)
     }
     const QByteArray order = contextMessage(benchsupport::thirtyLineOrderContext());
     const QByteArray small
-        = contextMessage(QByteArrayLiteral(R"({"terminalId":"bench","orderOpened":false})"));
+        = contextMessage(R"({"terminalId":")" + posTerminalId.toLatin1() + R"(","orderOpened":false})");
     std::printf("30-line order message: %lld bytes; burst message: %lld bytes\n", qlonglong(order.size()),
         qlonglong(small.size()));
     bareLatency(admin, order);
-    displayLatency(admin, order);
+    displayLatency(admin, *timed, order);
     bareBurst(admin, small);
     displayBurst(admin, small);
     return 0;
