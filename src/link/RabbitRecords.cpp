@@ -13,8 +13,10 @@ CreateTaskData CreateTaskData::fromJson(const Json& json)
     task.relativeExpiration = json::readTruncatedInt(json, "relative_expiration");
     task.method = json::readString(json, "method");
     if (const Json* payload = json::find(json, "payload")) {
-        task.payload = *payload;
-        if (task.isGsUpdateContext() && payload->is_object())
+        // A context is kept as its records only: a large order is not copied twice.
+        if (!task.isGsUpdateContext())
+            task.payload = *payload;
+        else if (payload->is_object())
             task.context = AppContext::fromJson(*payload);
     }
     if (const std::optional<QString> createdAt = json::readOptionalString(json, "created_at"))
@@ -50,11 +52,13 @@ RabbitMessage RabbitMessage::fromJson(const Json& json)
     json::requireObject(json, "RabbitMessage");
     RabbitMessage message;
     message.method = json::requireString(json, "method");
-    message.data = json::requireObjectValue(json, "data");
+    const Json& data = json::requireObjectValue(json, "data");
     if (message.method == QLatin1String(methodCreateTask))
-        message.task = CreateTaskData::fromJson(message.data);
+        message.task = CreateTaskData::fromJson(data);
     else if (message.isConfigUpdate())
-        message.config = UpdateConfigData::fromJson(message.data);
+        message.config = UpdateConfigData::fromJson(data);
+    else
+        message.data = data;
     return message;
 }
 

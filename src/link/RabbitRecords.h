@@ -22,7 +22,7 @@ struct CreateTaskData {
     qint64 relativeExpiration = 0;
     QString method;
     // The display context of "gs_update_context" (all defaults when the payload is missing, empty or
-    // not an object); other tasks keep their payload as sent.
+    // not an object); other tasks keep their payload as sent (a context task leaves it null).
     AppContext context;
     Json payload;
     // When the POS created the context; a text that is not a date fails the read.
@@ -53,7 +53,7 @@ struct RabbitMessage {
     QString method;
     std::optional<CreateTaskData> task; // "create_task"
     std::optional<UpdateConfigData> config; // "update_config"
-    Json data; // as sent, for other methods
+    Json data; // as sent, for other methods (null for the two above)
 
     static RabbitMessage fromJson(const Json& json);
     Json toJson() const;
