@@ -3,6 +3,8 @@
 #include "Logger.h"
 #include "LoggerTools.h"
 
+#include <QHash>
+
 QString callerName(std::string_view fullSignature)
 {
     std::string signature(fullSignature);
@@ -42,10 +44,22 @@ QString callerName(std::string_view fullSignature)
     return parts.join(QLatin1Char('.'));
 }
 
+namespace {
+// Worked out once per function: its signature text lives as long as the program, so its address names it.
+const QString& knownCallerName(const char* functionSignature)
+{
+    thread_local QHash<const char*, QString> names;
+    auto known = names.constFind(functionSignature);
+    if (known == names.cend())
+        known = names.insert(functionSignature, callerName(functionSignature));
+    return *known;
+}
+} // namespace
+
 void logdetail::write(LogLevel level, const QString& text, const std::source_location& where,
     const std::optional<QString>& error)
 {
-    const QString message = QLatin1Char('[') + callerName(where.function_name()) + QStringLiteral("] ")
+    const QString message = QLatin1Char('[') + knownCallerName(where.function_name()) + QStringLiteral("] ")
         + LoggerTools::modifyLogMessage(text);
     LoggerRegistry::logger().log(level, message, error);
 }
