@@ -87,6 +87,7 @@ public:
         _handler->onMessage(message);
     }
     void forgetPrevCreatedAt() override { _handler->forgetPrevCreatedAt(); }
+    AmqpBodyReader bodyReader() const override { return _handler->bodyReader(); }
 
     std::vector<Clock::time_point> arrivals;
 

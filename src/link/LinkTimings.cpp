@@ -10,5 +10,9 @@ LinkTimings linkTimings()
 
 QDateTime linkNow()
 {
-    return linkTimings().now();
+    // Asked for several times per broker message: the registered clock is called without copying the
+    // timings.
+    static const LinkTimings product;
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    return (registry.isRegistered<LinkTimings>() ? registry.get<LinkTimings>() : product).now();
 }

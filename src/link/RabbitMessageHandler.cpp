@@ -16,6 +16,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 // Contexts created further ahead of the local clock are not trusted.
 constexpr qint64 futureToleranceSecs = 300;
@@ -41,29 +43,62 @@ ServiceConnectionHealth& health()
 }
 } // namespace
 
+std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(const QByteArray& body)
+{
+    auto read = std::make_shared<ReadMessage>();
+    read->shownBody = shownBody(body);
+    try {
+        if (body.size() > maxBodyBytes)
+            throw JsonParseError(QStringLiteral("message body of %1 bytes exceeds %2 bytes")
+                                     .arg(body.size())
+                                     .arg(maxBodyBytes));
+        read->message = RabbitMessage::fromJson(json::parse(body));
+    } catch (...) {
+        read->failure = std::current_exception();
+    }
+    return read;
+}
+
+AmqpBodyReader RabbitMessageHandler::bodyReader() const
+{
+    return [](const QByteArray& body) { return std::any(read(body)); };
+}
+
+void RabbitMessageHandler::onMessage(const AmqpMessage& message)
+{
+    using Read = std::shared_ptr<const ReadMessage>;
+    if (const Read* ahead = std::any_cast<Read>(&message.readAhead); ahead && *ahead)
+        handle(**ahead);
+    else
+        onMessage(message.body);
+}
+
 void RabbitMessageHandler::onMessage(const QByteArray& body)
 {
-    const QString shown = shownBody(body);
-    logD(QStringLiteral("Received ") + shown);
+    handle(*read(body));
+}
+
+// Everything that depends on the display's state runs here, on the GUI thread, one message after the
+// other; a body that could not be read fails here, in its turn, like any other failure.
+void RabbitMessageHandler::handle(const ReadMessage& read)
+{
+    logD(QStringLiteral("Received ") + read.shownBody);
     health().markRabbitMessageReceived();
     try {
-        handle(body);
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        apply(*read.message);
     } catch (...) {
         const AnyError error = AnyError::current();
-        logE(QStringLiteral("Failed decode payload [") + shown + QLatin1Char(']'), error.toString());
+        logE(QStringLiteral("Failed decode payload [") + read.shownBody + QLatin1Char(']'), error.toString());
         health().markRabbitDecodeError(error.toString());
         reportException(error.typeName(), error.toString(),
             error.stackTrace().isEmpty() ? currentStackTrace() : error.stackTrace());
     }
 }
 
-void RabbitMessageHandler::handle(const QByteArray& body)
+void RabbitMessageHandler::apply(const RabbitMessage& message)
 {
-    if (body.size() > maxBodyBytes)
-        throw JsonParseError(
-            QStringLiteral("message body of %1 bytes exceeds %2 bytes").arg(body.size()).arg(maxBodyBytes));
-    const RabbitMessage message = RabbitMessage::fromJson(json::parse(body));
-
     QString messageTerminalId;
     QString messageComponentKey;
     if (message.task) {
@@ -113,26 +148,29 @@ void RabbitMessageHandler::applyContext(const CreateTaskData& task)
         return;
     }
 
+    // The clock is read once per message and times are compared as instants in milliseconds: every reading
+    // of the local time and every comparison with one converts it anew.
     const QDateTime now = linkNow();
-    const QDateTime latestTrusted = now.addSecs(futureToleranceSecs);
+    const qint64 latestTrustedMs = now.toMSecsSinceEpoch() + futureToleranceSecs * 1000;
     std::optional<QDateTime> prev = _prevCreatedAt;
     const std::optional<QDateTime>& created = task.createdAt;
-    if (prev && *prev > latestTrusted) {
+    const qint64 createdMs = created ? created->toMSecsSinceEpoch() : 0;
+    if (prev && prev->toMSecsSinceEpoch() > latestTrustedMs) {
         logE(QStringLiteral("Сброс некорректного prevCreatedAt из будущего prevCreatedAt[")
             + linktimes::plainText(prev) + QStringLiteral("] now[") + linktimes::plainText(now)
             + QLatin1Char(']'));
         prev.reset();
         _prevCreatedAt.reset();
     }
-    if (created && *created > latestTrusted) {
+    if (created && createdMs > latestTrustedMs) {
         logE(QStringLiteral("Игнор сообщения с подозрительным createdAt из будущего newCreatedAt[")
             + linktimes::plainText(created) + QStringLiteral("] now[") + linktimes::plainText(now)
             + QLatin1Char(']'));
         health().markRabbitIgnored(QString::fromUtf8(ignoredFromFuture));
         return;
     }
-    if (prev && created && *created < *prev) {
-        const qint64 deltaMs = created->msecsTo(*prev);
+    const qint64 deltaMs = prev && created ? prev->toMSecsSinceEpoch() - createdMs : 0;
+    if (deltaMs > 0) {
         const QString times = QStringLiteral("prevCreatedAt[") + linktimes::plainText(prev)
             + QStringLiteral("] newCreatedAt[") + linktimes::plainText(created) + QStringLiteral("] deltaMs[")
             + QString::number(deltaMs) + QLatin1Char(']');
@@ -155,8 +193,8 @@ void RabbitMessageHandler::applyContext(const CreateTaskData& task)
         + (context.order ? context.order->id : QStringLiteral("null")) + QStringLiteral("] orderNumber[")
         + orNull(context.order ? context.order->number : std::nullopt) + QLatin1Char(']'));
     service<ServiceAppContext>().setContext(context);
-    service<ServiceTerminals>().updateSubscribedAt();
-    health().markContextUpdated(created);
+    service<ServiceTerminals>().updateSubscribedAt(now);
+    health().markContextUpdated(created, now);
 }
 
 QString RabbitMessageHandler::shownBody(const QByteArray& body)
@@ -164,8 +202,9 @@ QString RabbitMessageHandler::shownBody(const QByteArray& body)
     // The settings PIN of a configuration update is too short for the process-wide secret mask.
     static const QRegularExpression pin(
         QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[-+.\dEe]+))"));
-    QString text = QString::fromUtf8(body.left(shownBodyChars));
-    text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
+    QString text = QString::fromUtf8(QByteArrayView(body).first(std::min(body.size(), shownBodyChars)));
+    if (text.contains(QLatin1String("settings_pin")))
+        text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
     if (body.size() > shownBodyChars)
         text += QStringLiteral("… [%1 bytes]").arg(body.size());
     return text;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <exception>
+#include <memory>
 #include <optional>
 
 // Handles every message the broker delivers on the display's queue, one at a time and completely before
@@ -24,8 +26,19 @@ public:
     static constexpr auto ignoredOld = "старое_сообщение";
     static constexpr auto ignoredUnsupportedMethod = "неподдерживаемый_метод";
 
-    void onMessage(const AmqpMessage& message) override { onMessage(message.body); }
+    // A body read into its records, or the reason it cannot be, with the text the log shows of it.
+    // Reading needs no service and touches no shared state, so it can run on any thread.
+    struct ReadMessage {
+        QString shownBody;
+        std::optional<RabbitMessage> message;
+        std::exception_ptr failure;
+    };
+    static std::shared_ptr<const ReadMessage> read(const QByteArray& body);
+
+    // Uses the message's body as read ahead on the broker client's thread when there is one.
+    void onMessage(const AmqpMessage& message) override;
     void onMessage(const QByteArray& body);
+    AmqpBodyReader bodyReader() const override;
 
     // "created_at" of the last applied context. The broker service forgets it whenever listening starts
     // and at each recovery, so the first context after a reconnect is always applied.
@@ -33,7 +46,8 @@ public:
     void forgetPrevCreatedAt() override { _prevCreatedAt.reset(); }
 
 private:
-    void handle(const QByteArray& body);
+    void handle(const ReadMessage& read);
+    void apply(const RabbitMessage& message);
     void applyContext(const CreateTaskData& task);
     static QString shownBody(const QByteArray& body);
 

@@ -71,8 +71,14 @@ void ServiceConnectionHealth::markRabbitDecodeError(const QString& error)
 
 void ServiceConnectionHealth::markContextUpdated(const std::optional<QDateTime>& createdAt)
 {
+    markContextUpdated(createdAt, linkNow());
+}
+
+void ServiceConnectionHealth::markContextUpdated(
+    const std::optional<QDateTime>& createdAt, const QDateTime& at)
+{
     ++_contextUpdates;
-    _lastContextUpdate = linkNow();
+    _lastContextUpdate = at;
     if (createdAt)
         logI(QStringLiteral("Мониторинг подключения: контекст обновлен createdAt[")
             + linktimes::plainText(createdAt) + QLatin1Char(']'));

@@ -27,7 +27,9 @@ public:
     void markRabbitMessageReceived();
     void markRabbitIgnored(const QString& reason);
     void markRabbitDecodeError(const QString& error);
+    // At the given time of the link's clock (by default read now).
     void markContextUpdated(const std::optional<QDateTime>& createdAt);
+    void markContextUpdated(const std::optional<QDateTime>& createdAt, const QDateTime& at);
     void markSubscribeSuccess(const QString& source);
     void markSubscribeError(const QString& error, const QString& source);
     void markPingSuccess();

@@ -133,6 +133,8 @@ QCoro::Task<> ServiceRabbit::_startListenImpl(RabbitMQConfig config)
 
     _amqp = std::make_unique<AmqpService>(connectionSettings(config));
     AmqpService* amqp = _amqp.get();
+    if (auto* handler = registered<BusMessageHandler>())
+        amqp->client().setBodyReader(handler->bodyReader());
     auto start = std::make_shared<AmqpOutcome<bool>>();
     _pendingStart = start;
     QCoro::Task<bool> started = AmqpOutcome<bool>::waitFor(start);

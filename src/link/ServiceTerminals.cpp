@@ -293,7 +293,12 @@ void ServiceTerminals::scheduleLoopRun(std::chrono::milliseconds delay)
 
 void ServiceTerminals::updateSubscribedAt()
 {
-    _subscribedAt = linkNow();
+    updateSubscribedAt(linkNow());
+}
+
+void ServiceTerminals::updateSubscribedAt(const QDateTime& at)
+{
+    _subscribedAt = at;
     _timerErrorSince.reset();
 }
 

@@ -62,8 +62,10 @@ public:
     QCoro::Task<> sendSubscribeForRecovery() override;
 
     void startSubscriptionTimer();
-    // The subscription is alive: a subscription succeeded or the broker delivered a context.
+    // The subscription is alive: a subscription succeeded or the broker delivered a context (at the given
+    // time of the link's clock, for a caller that has just read it).
     void updateSubscribedAt();
+    void updateSubscribedAt(const QDateTime& at);
     // Connected, consuming the queue, and holding a context.
     bool isOperational() const override;
     QString getSettingsPin() const;

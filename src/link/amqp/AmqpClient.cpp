@@ -96,6 +96,20 @@ QCoro::Task<> AmqpClient::consume(QString queue, QString consumerTag)
     }));
 }
 
+void AmqpClient::setBodyReader(AmqpBodyReader reader)
+{
+    // Queued like the operations, so it is in place before a consume asked for after it.
+    if (_worker) {
+        QMetaObject::invokeMethod(
+            _worker.data(),
+            [worker = _worker, reader = std::move(reader)] {
+                if (worker)
+                    worker->setBodyReader(reader);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 QCoro::Task<> AmqpClient::closeChannel()
 {
     return done(onWorker<bool>(

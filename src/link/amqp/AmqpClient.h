@@ -34,6 +34,9 @@ public:
     QCoro::Task<> declareQueuePassive(QString name);
     // Automatic acknowledgement, not exclusive; deliveries arrive as messageReceived.
     QCoro::Task<> consume(QString queue, QString consumerTag);
+    // Every body delivered from now on is read by the reader on the worker thread before it is handed
+    // over (AmqpMessage::readAhead): a burst is read there while the GUI thread handles what came before.
+    void setBodyReader(AmqpBodyReader reader);
     QCoro::Task<> closeChannel();
     QCoro::Task<> close();
 

@@ -12,6 +12,8 @@ constexpr timeval pollWait{0, 50000};
 constexpr timeval noWait{0, 0};
 // Deliveries handled in one turn before commands get their chance.
 constexpr int deliveriesPerTurn = 256;
+// Deliveries handed over together within a turn.
+constexpr int deliveriesPerHandOver = 16;
 
 timeval toTimeval(std::chrono::milliseconds duration)
 {
@@ -319,8 +321,11 @@ void AmqpConnectionWorker::poll()
     // Takes what the broker has sent already (a burst) in one turn, up to a limit.
     int delivered = deliverNext(pollWait) ? 1 : 0;
     while (delivered > 0 && delivered < deliveriesPerTurn && _connection
-        && (amqp_frames_enqueued(_connection) || amqp_data_in_buffer(_connection)) && deliverNext(noWait))
+        && (amqp_frames_enqueued(_connection) || amqp_data_in_buffer(_connection)) && deliverNext(noWait)) {
         ++delivered;
+        if (_deliveries.size() >= deliveriesPerHandOver)
+            flushDeliveries();
+    }
     flushDeliveries();
 }
 
@@ -349,6 +354,8 @@ bool AmqpConnectionWorker::deliverNext(const timeval& timeout)
         if (envelope.message.properties._flags & AMQP_BASIC_CONTENT_TYPE_FLAG)
             message.contentType = toText(envelope.message.properties.content_type);
         amqp_destroy_envelope(&envelope);
+        if (_bodyReader)
+            message.readAhead = _bodyReader(message.body);
         _deliveries.append(std::move(message));
         return true;
     }

@@ -34,13 +34,15 @@ public:
     void consume(QString queue, QString consumerTag, std::shared_ptr<AmqpOutcome<bool>> outcome);
     void closeChannel(std::shared_ptr<AmqpOutcome<bool>> outcome);
     void closeConnection(std::shared_ptr<AmqpOutcome<bool>> outcome);
+    void setBodyReader(AmqpBodyReader reader) { _bodyReader = std::move(reader); }
 
     // Any thread: cuts short the waits between connection tries (the client is going away).
     void interrupt() { _interrupted = true; }
 
 signals:
     void errorOccurred(const AmqpException& error);
-    // The deliveries of one turn, in order: one queued event for a whole burst instead of one each.
+    // Deliveries in order, a few at a time: one queued event for several messages of a burst instead of
+    // one each, yet soon enough that the GUI thread handles them while the next ones are read.
     void messagesReceived(const QList<AmqpMessage>& messages);
     // The consumer is gone: cancelled by the broker, or its channel or connection closed.
     void consumerEnded(const QString& consumerTag);
@@ -67,6 +69,7 @@ private:
     int _channel = 0;
     QString _consumerTag;
     QList<AmqpMessage> _deliveries; // of the running turn, not yet handed over
+    AmqpBodyReader _bodyReader;
     QTimer* _pollTimer;
     std::atomic<bool> _interrupted{false};
 };

@@ -4,6 +4,14 @@
 #include <QMetaType>
 #include <QString>
 
+#include <any>
+#include <functional>
+
+// Reads a message body on the client's worker thread as the delivery arrives, so that the GUI thread gets
+// it ready to use. It runs on another thread than its owner: it must touch nothing the GUI thread uses
+// and must not throw (a body it cannot read is a result like any other).
+using AmqpBodyReader = std::function<std::any(const QByteArray& body)>;
+
 // One message delivered to a consumer.
 struct AmqpMessage {
     QByteArray body;
@@ -13,6 +21,8 @@ struct AmqpMessage {
     QString contentType;
     quint64 deliveryTag = 0;
     bool redelivered = false;
+    // What the client's body reader made of the body; empty without a reader.
+    std::any readAhead;
 
     QString bodyText() const { return QString::fromUtf8(body); }
 };
