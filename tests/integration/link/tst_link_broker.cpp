@@ -12,6 +12,7 @@
 #include "TestBroker.h"
 #include "TestMain.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -147,6 +148,49 @@ private slots:
                                  "несовпадение_terminal_или_component:1]"),
             qPrintable(counts));
         QCOMPARE(_admin.consumerCount(_queue), 1);
+    }
+
+    // Bodies are read on the broker client's thread and handed over a few at a time: a long burst still
+    // reaches the rules one message at a time in publishing order, and each unreadable body is logged
+    // and counted in its own turn, between the contexts published around it.
+    // Bodies are read on the broker client's thread and handed over a few at a time: a long burst still
+    // reaches the rules one message at a time in publishing order, and each unreadable body is logged
+    // and counted in its own turn, between the contexts published around it.
+    void burstKeepsItsOrderAcrossTheClientThread()
+    {
+        connectAndSubscribe();
+        const QDateTime start = _clock->now;
+        QStringList expected;
+        for (int i = 1; i <= 400; ++i) {
+            const QString number = "b" + QString::number(i);
+            QVERIFY(_admin.publish(_queue, contextUpdate(number, start.addMSecs(i))));
+            expected << number;
+            if (i % 40 == 0) {
+                QVERIFY(_admin.publish(_queue, "unreadable " + number.toLatin1()));
+                expected << "unreadable " + number;
+            }
+        }
+        // What the log tells of them, in its order.
+        const auto handled = [this] {
+            static const QRegularExpression applied(
+                QStringLiteral(R"(Применяем app context .*orderId\[o-(b\d+)\])"));
+            static const QRegularExpression failed(
+                QStringLiteral(R"(Failed decode payload \[(unreadable b\d+)\])"));
+            QStringList seen;
+            for (const QString& line : std::as_const(_log->lines)) {
+                if (const QRegularExpressionMatch match = applied.match(line); match.hasMatch())
+                    seen << match.captured(1);
+                else if (const QRegularExpressionMatch match = failed.match(line); match.hasMatch())
+                    seen << match.captured(1);
+            }
+            return seen;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(handled().size(), expected.size(), 30000);
+        QCOMPARE(handled(), expected);
+        QVERIFY2(
+            summary().contains("rabbitСообщения[410] обновленияКонтекста[400] ошибкиДекодированияRabbit[10]"),
+            qPrintable(summary()));
+        QCOMPARE(service<ServiceAppContext>().context()->order->number, QString("b400"));
     }
 
     void pingRoundTripThroughTheBroker()

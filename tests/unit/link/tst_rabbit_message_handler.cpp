@@ -1,6 +1,7 @@
 // The rules of the messages the broker delivers: envelope, addressee, paired terminal, time order,
 // configuration updates, ping tasks and malformed bodies.
 
+#include "BusMessageHandler.h"
 #include "Events.h"
 #include "LinkFixtures.h"
 #include "LinkServices.h"
@@ -10,6 +11,8 @@
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "TestMain.h"
+
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -220,13 +223,40 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, paired);
-        QFETCH(QString, outcome);
-        QFETCH(QString, logged);
         if (!paired)
             service<ServicePayloads>().clear();
 
         deliver(body);
 
+        verifyOutcome();
+    }
+
+    // The broker client reads each body on its own thread before handing the delivery over: the rules
+    // then see the same message, and a body that cannot be read fails in its turn, exactly as above.
+    void eachMessageReadAheadOnAnotherThread_data() { eachMessageIsAppliedIgnoredOrDropped_data(); }
+    void eachMessageReadAheadOnAnotherThread()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, paired);
+        if (!paired)
+            service<ServicePayloads>().clear();
+        AmqpMessage message;
+        message.body = body;
+        const AmqpBodyReader reader = service<BusMessageHandler>().bodyReader();
+        QVERIFY(reader);
+        std::thread([&] { message.readAhead = reader(message.body); }).join();
+        QVERIFY(message.readAhead.has_value());
+
+        service<BusMessageHandler>().onMessage(message);
+
+        verifyOutcome();
+    }
+
+private:
+    void verifyOutcome()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(QString, logged);
         const bool applied = outcome == "applied";
         const bool decodeFailed = outcome == "decode";
         const bool ignored = !applied && !decodeFailed && outcome != "config" && outcome != "ping";
@@ -250,6 +280,7 @@ private slots:
         QVERIFY(!_crashes->allText().contains("8642"));
     }
 
+private slots:
     // Each row: the steps in order, "HH:mm:ss.zzz" for a context created then (local time), "-" for one
     // without created_at, "clock HH:mm" to set the display's clock, "bad" for an undecodable body; and
     // for each context whether it is applied.
