@@ -2,7 +2,7 @@
 // (scripts/broker start; GUEST_SCREEN_BROKER_DIR or the first argument names its folder):
 // - latency of a "gs_update_context" message with a 30-line order, from publishing to the display's
 //   GUI-thread message handler and on to EventAppContextChanged, next to the bare consumer's receipt (one
-//   message in flight at a time, 1000 messages after 50 for warming up);
+//   message in flight at a time, 1000 messages after 50 for warming up), and the same for a small context;
 // - the rate at which a burst of 10,000 small context messages, already queued, is drained and applied,
 //   next to the bare consumer's drain rate.
 // The display side is the product's own: ServiceRabbit listens to the display's queue and hands every
@@ -196,12 +196,12 @@ std::vector<Clock::time_point> bareConsume(
     return received;
 }
 
-void printLatency(const char* what, const Figures& figures)
+void printLatency(const QString& what, const Figures& figures)
 {
-    std::printf("%-52s median %8.1f us   p99 %8.1f us\n", what, figures.medianUs, figures.p99Us);
+    std::printf("%-60s median %8.1f us   p99 %8.1f us\n", qPrintable(what), figures.medianUs, figures.p99Us);
 }
 
-void bareLatency(BrokerAdmin& admin, const QByteArray& body)
+void bareLatency(BrokerAdmin& admin, const QByteArray& body, const QString& kind)
 {
     const QString queue = freshQueue();
     admin.declareQueue(queue);
@@ -218,11 +218,12 @@ void bareLatency(BrokerAdmin& admin, const QByteArray& body)
     std::vector<double> latencies;
     for (int i = warmUp; i < warmUp + latencyMessages; ++i)
         latencies.push_back(since(sent[size_t(i)], received[size_t(i)]));
-    printLatency("bare rabbitmq-c consumer: publish -> received", figuresOf(latencies));
+    printLatency(kind + ", bare rabbitmq-c consumer: publish -> received", figuresOf(latencies));
     admin.deleteQueue(queue);
 }
 
-void displayLatency(BrokerAdmin& admin, TimedMessageHandler& timed, const QByteArray& body)
+void displayLatency(
+    BrokerAdmin& admin, TimedMessageHandler& timed, const QByteArray& body, const QString& kind)
 {
     const QString queue = displayQueue();
     admin.declareQueue(queue);
@@ -247,8 +248,8 @@ void displayLatency(BrokerAdmin& admin, TimedMessageHandler& timed, const QByteA
         toHandler.push_back(since(sent[size_t(i)], timed.arrivals[size_t(i)]));
         toApplied.push_back(since(sent[size_t(i)], applied[size_t(i)]));
     }
-    printLatency("display: publish -> GUI-thread message handler", figuresOf(toHandler));
-    printLatency("display: publish -> EventAppContextChanged", figuresOf(toApplied));
+    printLatency(kind + ", display: publish -> GUI-thread message handler", figuresOf(toHandler));
+    printLatency(kind + ", display: publish -> EventAppContextChanged", figuresOf(toApplied));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
@@ -274,7 +275,7 @@ void bareBurst(BrokerAdmin& admin, const QByteArray& body)
     const auto received = bareConsume(queue, burstMessages, arrived, consuming);
     const double seconds = since(start, received.back()) / 1e6;
     std::printf(
-        "%-52s %8.0f messages/s\n", "bare rabbitmq-c consumer: burst drained", burstMessages / seconds);
+        "%-60s %8.0f messages/s\n", "bare rabbitmq-c consumer: burst drained", burstMessages / seconds);
     admin.deleteQueue(queue);
 }
 
@@ -295,7 +296,7 @@ void displayBurst(BrokerAdmin& admin, const QByteArray& body)
     if (applied < burstMessages)
         loop.exec();
     const double seconds = since(start, last) / 1e6;
-    std::printf("%-52s %8.0f contexts/s\n", "display: burst received and applied", burstMessages / seconds);
+    std::printf("%-60s %8.0f contexts/s\n", "display: burst received and applied", burstMessages / seconds);
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
@@ -324,8 +325,11 @@ int main(int argc, char** argv)
         = contextMessage(R"({"terminalId":")" + posTerminalId.toLatin1() + R"(","orderOpened":false})");
     std::printf("30-line order message: %lld bytes; burst message: %lld bytes\n", qlonglong(order.size()),
         qlonglong(small.size()));
-    bareLatency(admin, order);
-    displayLatency(admin, *timed, order);
+    bareLatency(admin, order, QStringLiteral("30-line order"));
+    displayLatency(admin, *timed, order, QStringLiteral("30-line order"));
+    // The same path with a body that costs little to read: what the hand-over and the rules add.
+    bareLatency(admin, small, QStringLiteral("small context"));
+    displayLatency(admin, *timed, small, QStringLiteral("small context"));
     bareBurst(admin, small);
     displayBurst(admin, small);
     return 0;

@@ -273,10 +273,12 @@ private:
         QVERIFY2(counts.contains("игнорыПоПричинам[" + (ignored ? outcome + ":1" : QString("-")) + "]"),
             qPrintable(counts));
         QCOMPARE(_crashes->reports.size(), decodeFailed ? 1 : 0);
-        // Logged bodies stay bounded, and the settings PIN never appears.
-        for (const QString& line : _log->lines)
+        // Logged bodies stay bounded, and the settings PIN never appears (looked for after each line's date
+        // and time, whose microseconds may hold any four digits).
+        for (const QString& line : _log->lines) {
             QVERIFY(line.size() < 20000);
-        QVERIFY(!_log->contains("8642"));
+            QVERIFY2(!line.section(QLatin1Char(' '), 2).contains("8642"), qPrintable(line.left(300)));
+        }
         QVERIFY(!_crashes->allText().contains("8642"));
     }
 
