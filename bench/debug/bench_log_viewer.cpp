@@ -35,7 +35,8 @@ QQuickWindow* rootWindow()
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
 }
 
-// Turns the event loop until the condition holds at a swapped frame; the time it took.
+// Turns the event loop until the condition holds at a swapped frame; the time it took. A condition
+// that comes true without a visible change brings no frame by itself, so one is asked for then.
 qint64 nanosecondsToFrameWhere(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
@@ -45,6 +46,12 @@ qint64 nanosecondsToFrameWhere(const std::function<bool()>& condition)
         if (condition())
             loop.quit();
     });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            rootWindow()->update();
+    });
+    poll.start(2);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     rootWindow()->update();
     loop.exec();

@@ -45,68 +45,66 @@ Item {
         visible: !homeState.showIdle
         backgroundColor: HomeColors.screenBackground
 
-        Row {
+        // Watches every tap on the main layout without taking it from the views inside.
+        DoubleTapDetector {
             anchors.fill: parent
+            onDoubleTapped: homeState.onDoubleTap()
 
-            Rectangle {
-                id: leftColumn
-                objectName: "ScreenHome_left"
-                width: Math.round(parent.width * (homeState.isWideScreen ? 540 / 1024 : 0.5))
-                height: parent.height
-                color: HomeColors.leftColumn
+            Row {
+                anchors.fill: parent
 
-                Column {
-                    x: Scaling.w(20)
-                    y: Scaling.h(20)
-                    width: parent.width - 2 * x
+                Rectangle {
+                    id: leftColumn
+                    objectName: "ScreenHome_left"
+                    width: Math.round(parent.width * (homeState.isWideScreen ? 540 / 1024 : 0.5))
+                    height: parent.height
+                    color: HomeColors.leftColumn
 
-                    Loader {
-                        id: guestPanel
+                    Column {
+                        x: Scaling.w(20)
+                        y: Scaling.h(20)
+                        width: parent.width - 2 * x
+
+                        Loader {
+                            id: guestPanel
+                            width: parent.width
+                            sourceComponent: homeState.hasClient ? clientCard : anonymousCard
+                        }
+                    }
+
+                    // The promotions bar takes the rest of the column, 20 h from the panel and the bottom.
+                    WidgetPromoBar {
+                        objectName: "ScreenHome_promotions"
+                        y: Scaling.h(20) + guestPanel.height + Scaling.h(20)
                         width: parent.width
-                        sourceComponent: homeState.hasClient ? clientCard : anonymousCard
+                        height: parent.height - y - Scaling.h(20)
+                        visible: homeState.showPromotions && height > 0
+                        promotions: DisplayContext.promotions
+                        recommendations: home.order && home.order.loyalty ? home.order.loyalty.recommendations : []
+                        backdropColor: leftColumn.color
                     }
                 }
 
-                // The promotions bar takes the rest of the column, 20 h from the panel and the bottom.
-                WidgetPromoBar {
-                    objectName: "ScreenHome_promotions"
-                    y: Scaling.h(20) + guestPanel.height + Scaling.h(20)
-                    width: parent.width
-                    height: parent.height - y - Scaling.h(20)
-                    visible: homeState.showPromotions && height > 0
-                    promotions: DisplayContext.promotions
-                    recommendations: home.order && home.order.loyalty ? home.order.loyalty.recommendations : []
-                    backdropColor: leftColumn.color
+                WidgetOrder {
+                    id: orderPanel
+                    objectName: "ScreenHome_order"
+                    width: parent.width - leftColumn.width
+                    height: parent.height
+                    context: home.context
+                    showServiceButtons: homeState.showServiceButtons
+                    onSettingsTapped: homeState.onTapSettings()
+                    onDebugTapped: DebugTools.openDebugMenu()
                 }
             }
 
-            WidgetOrder {
-                id: orderPanel
-                objectName: "ScreenHome_order"
-                width: parent.width - leftColumn.width
-                height: parent.height
-                context: home.context
-                showServiceButtons: homeState.showServiceButtons
-                onSettingsTapped: homeState.onTapSettings()
-                onDebugTapped: DebugTools.openDebugMenu()
-            }
-        }
-
-        Loader {
-            objectName: "ScreenHome_payment"
-            anchors.fill: parent
-            active: homeState.showPayment
-            visible: active
-            sourceComponent: DialogPayment {
-                context: home.context
-            }
-        }
-
-        // Sees every tap without taking it from the views below.
-        Item {
-            anchors.fill: parent
-            TapHandler {
-                onDoubleTapped: homeState.onDoubleTap()
+            Loader {
+                objectName: "ScreenHome_payment"
+                anchors.fill: parent
+                active: homeState.showPayment
+                visible: active
+                sourceComponent: DialogPayment {
+                    context: home.context
+                }
             }
         }
     }

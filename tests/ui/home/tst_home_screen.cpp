@@ -228,21 +228,39 @@ private slots:
         QTRY_COMPARE(left->width(), 540.0);
     }
 
+    void doubleTapShowsTheServiceIconsForAWhile_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on the guest column") << QString();
+        // The list takes presses itself (it scrolls); the double tap must still be seen there.
+        QTest::newRow("on the order lines") << QStringLiteral("WidgetOrder_list");
+    }
+
     void doubleTapShowsTheServiceIconsForAWhile()
     {
+        QFETCH(QString, where);
         setContext(exampleContext("order-lines"));
         ScreenHomeState* state = testsupport::homeState();
         QVERIFY(state);
         QTRY_VERIFY(shown("HomeScreen_ScaffoldKey"));
         QVERIFY(!shown("WidgetOrder_settings"));
-        testsupport::doubleTapAt({300, 400});
+        QTRY_VERIFY(where.isEmpty() || shown(where));
+        const QPoint point = where.isEmpty() ? QPoint(300, 400) : testsupport::centreOf(shown(where));
+
+        // Two single taps apart are not a double tap.
+        testsupport::tapAt(point);
+        testsupport::tapAt(point);
+        QTest::qWait(100);
+        QVERIFY(!state->showServiceButtons());
+
+        testsupport::doubleTapAt(point);
         QTRY_VERIFY(shown("WidgetOrder_settings"));
         QVERIFY(shown("WidgetOrder_debug"));
         QTRY_VERIFY_WITH_TIMEOUT(!shown("WidgetOrder_settings"), 2000); // hidden by the timer
 
-        testsupport::doubleTapAt({300, 400});
+        testsupport::doubleTapAt(point);
         QTRY_VERIFY(state->showServiceButtons());
-        testsupport::doubleTapAt({300, 400});
+        testsupport::doubleTapAt(point);
         QTRY_VERIFY(!state->showServiceButtons());
         QVERIFY(!state->isHideTimerActive());
         QVERIFY(!shown("WidgetOrder_settings"));

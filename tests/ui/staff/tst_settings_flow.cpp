@@ -79,7 +79,7 @@ class TestSettingsFlow : public QObject {
     std::shared_ptr<ConfigProduct> _config;
     testsupport::BrokerAdmin _broker;
 
-    // A double tap on the home screen, then the settings icon it shows.
+    // A double tap on the home screen, then a tap on the settings icon it shows.
     void tapSettingsIcon()
     {
         QVERIFY(testsupport::homeState());
@@ -87,8 +87,7 @@ class TestSettingsFlow : public QObject {
         testsupport::doubleTapAt(onTheGuestColumn);
         QTRY_VERIFY(newest("WidgetOrder_settings"));
         QVERIFY(newest("WidgetOrder_debug"));
-        // The icon's own tap signal: a synthetic mouse click on it does not reach it offscreen yet.
-        QVERIFY(QMetaObject::invokeMethod(newest("WidgetOrder_settings"), "tapped"));
+        tapAt(centreOf(newest("WidgetOrder_settings")));
     }
 
     // In the open PIN dialog: a wrong PIN shows the error and keeps its digits; then the right one.
