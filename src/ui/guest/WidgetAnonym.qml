@@ -10,11 +10,10 @@ Item {
 
     property var context
 
-    readonly property var loyalty: context && context.order && context.order.loyalty ? context.order.loyalty : ({})
-    readonly property string greetingText: Design.toUpperCaseIfDefault(loyalty.anonymousGreetingText || "")
-    readonly property string loyaltyText: Design.toUpperCaseIfDefault(loyalty.anonymousLoyaltyText || "")
-    readonly property string qrData: loyalty.anonymousQrData || ""
-    readonly property bool shown: !!context && (greetingText.length > 0 || loyaltyText.length > 0)
+    readonly property string greetingText: Design.toUpperCaseIfDefault(model.greetingText)
+    readonly property string loyaltyText: Design.toUpperCaseIfDefault(model.loyaltyText)
+    readonly property string qrData: model.qrData
+    readonly property bool shown: model.hasContext && (greetingText.length > 0 || loyaltyText.length > 0)
 
     readonly property color cardColor: Design.configSwitch(Design.basic.colorPlainFFFFFF,
                                                            Design.classic.colorPlain000000,
@@ -30,6 +29,11 @@ Item {
 
     implicitHeight: shown ? Scaling.h(208) : 0
     visible: shown
+
+    AnonymousCardModel {
+        id: model
+        context: card.context
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -10,12 +10,10 @@ Item {
     id: card
 
     property var context
-    // The order's client as the home screen hands it over; the context's own client when not given.
-    property var client
 
-    readonly property bool shown: !!client || model.hasClient
-    readonly property string clientName: Design.toUpperCaseIfDefault(client ? client.name || "" : model.name)
-    readonly property string clientImageUrl: client ? client.imageUrl || "" : model.imageUrl
+    readonly property bool shown: model.hasClient
+    readonly property string clientName: Design.toUpperCaseIfDefault(model.name)
+    readonly property string clientImageUrl: model.imageUrl
     readonly property string cardText: Design.toUpperCaseIfDefault(
         model.usesRecommendationsHeading ? Translations.texts.recommendationsTitle : model.greetingMessage)
 

@@ -35,8 +35,8 @@ void OrderPanelModel::setContext(const QVariant& context)
 
 void OrderPanelModel::setAppContext(const std::optional<AppContext>& context)
 {
-    _contextValue = contextvariant::fromContext(context);
-    _context = context;
+    _context = context ? std::make_shared<const AppContext>(*context) : nullptr;
+    _contextValue = contextvariant::toQml(_context);
     rebuild();
     emit contextChanged();
 }
@@ -118,7 +118,8 @@ void OrderPanelModel::rebuild()
     const RoundingRule rule = _context ? _context->roundingRule : RoundingRule::down;
     _number = _order.number.value_or(QString());
 
-    _lines.clear();
+    QList<QVariantMap> lines;
+    lines.reserve(_order.orderItems.size());
     _priceTexts.clear();
     for (const OrderItem& item : _order.orderItems) {
         const bool hasSecondary = item.secondary && !item.secondary->isEmpty();
@@ -136,8 +137,9 @@ void OrderPanelModel::rebuild()
             line.insert(QStringLiteral("primary"), primary);
             line.insert(QStringLiteral("secondary"), secondary);
         }
-        _lines.append(line);
+        lines.append(line);
     }
+    _lines.setLines(lines);
     updatePriceColumn();
     logI(QStringLiteral("Orders fullCreated maxWidth[")
         + (_widestPrice > 0 ? realText(_widestPrice) : QStringLiteral("null")) + QLatin1Char(']'));
