@@ -5,7 +5,6 @@
 #include "NumberText.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
-#include "WidgetOrderItemPriceWidthController.h"
 
 #include <QRegularExpression>
 
@@ -43,9 +42,9 @@ void OrderPanelModel::setAppContext(const std::optional<AppContext>& context)
 
 void OrderPanelModel::setPriceFont(const QFont& font)
 {
-    if (font == _priceFont)
+    if (font == _priceColumn.font())
         return;
-    _priceFont = font;
+    _priceColumn.setFont(font);
     updatePriceColumn();
     emit changed();
 }
@@ -156,6 +155,6 @@ void OrderPanelModel::rebuild()
 
 void OrderPanelModel::updatePriceColumn()
 {
-    _widestPrice = WidgetOrderItemPriceWidthController::widestText(_priceTexts, _priceFont);
+    _widestPrice = _priceColumn.widestText(_priceTexts);
     _priceColumnWidth = std::max(_widestPrice, _minPriceWidth);
 }

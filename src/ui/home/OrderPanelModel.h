@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "OrderLinesModel.h"
+#include "WidgetOrderItemPriceWidthController.h"
 
 #include <QFont>
 #include <QObject>
@@ -51,7 +52,7 @@ public:
     void setContext(const QVariant& context);
     // The same for C++ callers and tests.
     void setAppContext(const std::optional<AppContext>& context);
-    QFont priceFont() const { return _priceFont; }
+    QFont priceFont() const { return _priceColumn.font(); }
     void setPriceFont(const QFont& font);
     double minPriceWidth() const { return _minPriceWidth; }
     void setMinPriceWidth(double width);
@@ -94,7 +95,7 @@ private:
     QVariant _contextValue;
     std::shared_ptr<const AppContext> _context;
     Order _order;
-    QFont _priceFont;
+    WidgetOrderItemPriceWidthController _priceColumn;
     double _minPriceWidth = 70;
 
     QString _number;

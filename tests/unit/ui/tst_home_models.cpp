@@ -272,6 +272,23 @@ private slots:
                 QFontMetricsF(font).horizontalAdvance(text) <= model.priceColumnWidth(), qPrintable(text));
     }
 
+    // Widths measured in one font are never reused in another: a new font measures the prices anew.
+    void priceColumnFollowsANewFont()
+    {
+        QFont font;
+        font.setPixelSize(20);
+        OrderPanelModel model;
+        model.setPriceFont(font);
+        model.setMinPriceWidth(0);
+        model.setAppContext(contextFromText(R"({"order": {"orderItems": [{"primary": {"cost": 123456}}]}})"));
+        const double small = model.priceColumnWidth();
+        font.setPixelSize(40);
+        model.setPriceFont(font);
+        QCOMPARE(model.priceColumnWidth(),
+            std::ceil(QFontMetricsF(font).horizontalAdvance(model.priceTexts().constFirst())));
+        QVERIFY(model.priceColumnWidth() > small);
+    }
+
     void priceColumnKeepsItsLeastWidthForShortPrices()
     {
         QFont font;
