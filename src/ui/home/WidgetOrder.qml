@@ -132,6 +132,9 @@ Item {
                 property: "contentY"
                 duration: 100
                 easing.type: Easing.InBounce
+                // The end was reckoned from estimated heights of lines not yet made; lines made on the way
+                // can move it, so the list settles on the true end.
+                onFinished: list.positionViewAtEnd()
             }
         }
 
