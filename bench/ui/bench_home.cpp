@@ -107,11 +107,12 @@ std::vector<AppContext> thirtyLineContexts()
 std::vector<AppContext> oneLineChangedContexts()
 {
     const AppContext base = AppContext::fromJsonText(benchsupport::thirtyLineOrderContext());
+    const QList<Decimal> quantities{Decimal(2), Decimal(3)};
     std::vector<AppContext> contexts;
-    for (const int quantity : {2, 3}) {
+    for (const Decimal& quantity : quantities) {
         for (qsizetype line = 0; line < base.order->orderItems.size(); ++line) {
             AppContext context = base;
-            context.order->orderItems[line].primary.quantity = Decimal(quantity);
+            context.order->orderItems[line].primary.quantity = quantity;
             contexts.push_back(std::move(context));
         }
     }
