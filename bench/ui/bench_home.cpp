@@ -2,6 +2,7 @@
 // showing one text item (the floor every Qt Quick application pays):
 //
 //   bench_home frame N        new display context (a 30-line order) to the next frame, N times
+//   bench_home frame-line N   the same order with one line's quantity changed each time, N times
 //   bench_home frame-bare N   new text of the bare window to the next frame, N times
 //   bench_home start          process start to the first frame of the home screen, and peak memory
 //   bench_home start-bare     process start to the first frame of the bare window, and peak memory
@@ -101,6 +102,23 @@ std::vector<AppContext> thirtyLineContexts()
     return {first, second};
 }
 
+// The busy order as the cashier edits it: each context changes the quantity of one line, going down
+// the order and back.
+std::vector<AppContext> oneLineChangedContexts()
+{
+    const AppContext base = AppContext::fromJsonText(benchsupport::thirtyLineOrderContext());
+    const QList<Decimal> quantities{Decimal(2), Decimal(3)};
+    std::vector<AppContext> contexts;
+    for (const Decimal& quantity : quantities) {
+        for (qsizetype line = 0; line < base.order->orderItems.size(); ++line) {
+            AppContext context = base;
+            context.order->orderItems[line].primary.quantity = quantity;
+            contexts.push_back(std::move(context));
+        }
+    }
+    return contexts;
+}
+
 // The bare window: one text item on a white page.
 struct BareWindow {
     QQuickView view;
@@ -174,24 +192,25 @@ int main(int argc, char** argv)
         printPercentiles("frame-bare", samples);
         return 0;
     }
-    if (mode == QLatin1String("frame")) {
+    if (mode == QLatin1String("frame") || mode == QLatin1String("frame-line")) {
         QQuickWindow* window = startHome();
         if (!window || !QTest::qWaitForWindowExposed(window))
             return 1;
         QTest::qWait(500); // the bootstrap's dialog (no pairing here) opens, then goes
         service<ToolsNavigator>().clearBackStack();
         QTest::qWait(500);
-        const std::vector<AppContext> contexts = thirtyLineContexts();
+        const std::vector<AppContext> contexts
+            = mode == QLatin1String("frame") ? thirtyLineContexts() : oneLineChangedContexts();
         std::vector<double> samples;
         for (int i = 0; i < count; ++i) {
             samples.push_back(msToNextFrame(window, [&] {
                 service<ServiceAppContext>().setContext(contexts[std::size_t(i) % contexts.size()]);
             }));
         }
-        printPercentiles("frame", samples);
+        printPercentiles(qPrintable(mode), samples);
         delete App::engine(); // the views go while the application and its fonts still exist
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_home frame|frame-bare [N] | start | start-bare\n");
+    std::fprintf(stderr, "usage: bench_home frame|frame-line|frame-bare [N] | start | start-bare\n");
     return 2;
 }

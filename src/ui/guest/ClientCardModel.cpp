@@ -6,7 +6,7 @@
 void ClientCardModel::setContext(const QVariant& context)
 {
     _context = context;
-    const std::optional<AppContext> appContext = contextvariant::toContext(context);
+    const std::shared_ptr<const AppContext> appContext = contextvariant::toContext(context);
     const Order order = appContext && appContext->order ? *appContext->order : Order{};
     const Client client = order.client.value_or(Client{});
     const Loyalty& loyalty = order.loyalty;

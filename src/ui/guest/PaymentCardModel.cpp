@@ -5,7 +5,7 @@
 void PaymentCardModel::setContext(const QVariant& context)
 {
     _context = context;
-    const std::optional<AppContext> appContext = contextvariant::toContext(context);
+    const std::shared_ptr<const AppContext> appContext = contextvariant::toContext(context);
     const Order order = appContext && appContext->order ? *appContext->order : Order{};
     _paid = order.isPayed();
     const qint64 earned = order.loyalty.orderPointsEarned;

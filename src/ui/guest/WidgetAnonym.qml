@@ -10,11 +10,10 @@ Item {
 
     property var context
 
-    readonly property var loyalty: context && context.order && context.order.loyalty ? context.order.loyalty : ({})
-    readonly property string greetingText: Design.toUpperCaseIfDefault(loyalty.anonymousGreetingText || "")
-    readonly property string loyaltyText: Design.toUpperCaseIfDefault(loyalty.anonymousLoyaltyText || "")
-    readonly property string qrData: loyalty.anonymousQrData || ""
-    readonly property bool shown: !!context && (greetingText.length > 0 || loyaltyText.length > 0)
+    readonly property string greetingText: Design.toUpperCaseIfDefault(model.greetingText)
+    readonly property string loyaltyText: Design.toUpperCaseIfDefault(model.loyaltyText)
+    readonly property string qrData: model.qrData
+    readonly property bool shown: model.hasContext && (greetingText.length > 0 || loyaltyText.length > 0)
 
     readonly property color cardColor: Design.configSwitch(Design.basic.colorPlainFFFFFF,
                                                            Design.classic.colorPlain000000,
@@ -30,6 +29,11 @@ Item {
 
     implicitHeight: shown ? Scaling.h(208) : 0
     visible: shown
+
+    AnonymousCardModel {
+        id: model
+        context: card.context
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -48,8 +52,10 @@ Item {
             id: texts
 
             readonly property real gap: loyaltyLine.visible ? Scaling.h(20) : 0
-            readonly property real natural: (greetingLine.visible ? greetingLine.implicitHeight : 0) + gap
-                                            + (loyaltyLine.visible ? loyaltyLine.implicitHeight : 0)
+            // The full-size heights come from copies that are never shown: the texts shown take their
+            // heights from `fit`, so measuring them here would feed each one's height back into itself.
+            readonly property real natural: (greetingLine.visible ? greetingFullSize.implicitHeight : 0) + gap
+                                            + (loyaltyLine.visible ? loyaltyFullSize.implicitHeight : 0)
             // Both texts shrink by the same factor when together they are taller than the card.
             readonly property real fit: natural > height ? height / natural : 1
 
@@ -69,7 +75,7 @@ Item {
                     objectName: "WidgetAnonym_greeting"
                     visible: card.greetingText.length > 0
                     width: parent.width
-                    height: implicitHeight * texts.fit
+                    height: greetingFullSize.implicitHeight * texts.fit
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: card.greetingText
@@ -83,7 +89,7 @@ Item {
                     objectName: "WidgetAnonym_loyalty"
                     visible: card.loyaltyText.length > 0
                     width: parent.width
-                    height: implicitHeight * texts.fit
+                    height: loyaltyFullSize.implicitHeight * texts.fit
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.StyledText
@@ -92,6 +98,23 @@ Item {
                                                  Design.modern.styleName42)
                     color: card.textColor
                 }
+            }
+
+            // The texts in the same width at their styles' full size.
+            FittedText {
+                id: greetingFullSize
+                visible: false
+                width: greetingLine.width
+                text: greetingLine.text
+                textStyle: greetingLine.textStyle
+            }
+            FittedText {
+                id: loyaltyFullSize
+                visible: false
+                width: loyaltyLine.width
+                textFormat: loyaltyLine.textFormat
+                text: loyaltyLine.text
+                textStyle: loyaltyLine.textStyle
             }
         }
 

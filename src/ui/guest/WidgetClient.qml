@@ -10,12 +10,10 @@ Item {
     id: card
 
     property var context
-    // The order's client as the home screen hands it over; the context's own client when not given.
-    property var client
 
-    readonly property bool shown: !!client || model.hasClient
-    readonly property string clientName: Design.toUpperCaseIfDefault(client ? client.name || "" : model.name)
-    readonly property string clientImageUrl: client ? client.imageUrl || "" : model.imageUrl
+    readonly property bool shown: model.hasClient
+    readonly property string clientName: Design.toUpperCaseIfDefault(model.name)
+    readonly property string clientImageUrl: model.imageUrl
     readonly property string cardText: Design.toUpperCaseIfDefault(
         model.usesRecommendationsHeading ? Translations.texts.recommendationsTitle : model.greetingMessage)
 
@@ -70,7 +68,10 @@ Item {
                 id: rowContent
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.verticalCenter: card.cardText.length > 0 ? undefined : parent.verticalCenter
+                // Centred in a card without text part, else at the top. Not a conditional anchor: an
+                // anchor let go keeps the place it gave, so a text arriving later would find the row
+                // still centred in the card's former height.
+                y: card.cardText.length > 0 ? 0 : Math.round((parent.height - height) / 2)
                 height: Math.max(profile.height, nameColumn.implicitHeight,
                                  points.visible ? pointsColumn.implicitHeight : 0)
 

@@ -16,24 +16,27 @@ QVariant fromJson(const Json& value)
     return QJsonDocument::fromJson("[" + text + "]").array().first().toVariant();
 }
 
-QVariant fromContext(const std::optional<AppContext>& context)
+QVariant toQml(std::shared_ptr<const AppContext> context)
 {
-    return context ? fromJson(context->toJson()) : QVariant::fromValue(nullptr);
+    return context ? QVariant::fromValue(SharedContext{std::move(context)}) : QVariant::fromValue(nullptr);
 }
 
-std::optional<AppContext> toContext(const QVariant& value)
+std::shared_ptr<const AppContext> toContext(const QVariant& value)
 {
+    if (value.metaType() == QMetaType::fromType<SharedContext>())
+        return value.value<SharedContext>().record;
     if (!value.isValid() || value.isNull() || value.metaType().id() == QMetaType::Nullptr)
-        return std::nullopt;
+        return nullptr;
     const QJsonValue json = QJsonValue::fromVariant(
         value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value);
     if (!json.isObject())
-        return std::nullopt;
+        return nullptr;
     try {
-        return AppContext::fromJsonText(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+        return std::make_shared<const AppContext>(
+            AppContext::fromJsonText(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact)));
     } catch (const std::exception& error) {
         logE(QStringLiteral("Контекст не разобран"), QString::fromUtf8(error.what()));
-        return std::nullopt;
+        return nullptr;
     }
 }
 

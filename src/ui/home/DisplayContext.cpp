@@ -25,9 +25,15 @@ bool DisplayContext::markImageBroken(const QString& url)
 void DisplayContext::refresh()
 {
     const ServiceAppContext& holder = service<ServiceAppContext>();
-    _context = contextvariant::fromContext(holder.context());
+    const std::optional<AppContext>& context = holder.context();
+    _context = contextvariant::toQml(context ? std::make_shared<const AppContext>(*context) : nullptr);
     _greetingImages = holder.getGreetingPromoImages();
     _promotions.clear();
     for (const Promotion& promotion : holder.getPromotions())
         _promotions.append(contextvariant::fromJson(promotion.toJson()));
+    _recommendations.clear();
+    if (context && context->order) {
+        for (const Recommendation& dish : context->order->loyalty.recommendations)
+            _recommendations.append(contextvariant::fromJson(dish.toJson()));
+    }
 }

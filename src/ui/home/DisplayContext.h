@@ -1,20 +1,28 @@
 #pragma once
 
+#include "AppContext.h"
 #include "ToolsEventBus.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
-// The current display context for QML (the singleton "DisplayContext"): the context as a JS object
-// whose keys are those of AppContext::toJson (money amounts as decimal texts; null without a context),
-// the greeting images and promotions without broken images, and the recording of a broken image.
-// Everything is read afresh from ServiceAppContext on EventAppContextChanged, then `changed` fires.
+#include <memory>
+
+// The current display context for QML (the singleton "DisplayContext"): the context as the views pass it
+// on to their models (a SharedContext; null without a context), the greeting images and promotions
+// without broken images, the order's recommended dishes, and the recording of a broken image.
+// Everything is read afresh from ServiceAppContext on EventAppContextChanged, then `changed` fires. The
+// record is copied once per change and shared by every view; the lists the promotions bar reads are the
+// only parts turned into JS values.
 class DisplayContext : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant context READ context NOTIFY changed)
     Q_PROPERTY(QStringList greetingImages READ greetingImages NOTIFY changed)
     Q_PROPERTY(QVariantList promotions READ promotions NOTIFY changed)
+    // The recommendation list of the order's loyalty block (JSON keys of Recommendation); empty without
+    // an order.
+    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY changed)
 
 public:
     explicit DisplayContext(QObject* parent = nullptr);
@@ -22,6 +30,7 @@ public:
     QVariant context() const { return _context; }
     QStringList greetingImages() const { return _greetingImages; }
     QVariantList promotions() const { return _promotions; }
+    QVariantList recommendations() const { return _recommendations; }
 
     // Records an image address that failed to show. The first time, every screen rebuilds without it
     // (EventAppContextChanged); later calls for the same address change nothing.
@@ -36,5 +45,6 @@ private:
     QVariant _context;
     QStringList _greetingImages;
     QVariantList _promotions;
+    QVariantList _recommendations;
     EventBusSubscription _contextSubscription;
 };

@@ -5,7 +5,6 @@
 #include "NumberText.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
-#include "WidgetOrderItemPriceWidthController.h"
 
 #include <QRegularExpression>
 
@@ -35,17 +34,17 @@ void OrderPanelModel::setContext(const QVariant& context)
 
 void OrderPanelModel::setAppContext(const std::optional<AppContext>& context)
 {
-    _contextValue = contextvariant::fromContext(context);
-    _context = context;
+    _context = context ? std::make_shared<const AppContext>(*context) : nullptr;
+    _contextValue = contextvariant::toQml(_context);
     rebuild();
     emit contextChanged();
 }
 
 void OrderPanelModel::setPriceFont(const QFont& font)
 {
-    if (font == _priceFont)
+    if (font == _priceColumn.font())
         return;
-    _priceFont = font;
+    _priceColumn.setFont(font);
     updatePriceColumn();
     emit changed();
 }
@@ -118,7 +117,8 @@ void OrderPanelModel::rebuild()
     const RoundingRule rule = _context ? _context->roundingRule : RoundingRule::down;
     _number = _order.number.value_or(QString());
 
-    _lines.clear();
+    QList<QVariantMap> lines;
+    lines.reserve(_order.orderItems.size());
     _priceTexts.clear();
     for (const OrderItem& item : _order.orderItems) {
         const bool hasSecondary = item.secondary && !item.secondary->isEmpty();
@@ -136,8 +136,9 @@ void OrderPanelModel::rebuild()
             line.insert(QStringLiteral("primary"), primary);
             line.insert(QStringLiteral("secondary"), secondary);
         }
-        _lines.append(line);
+        lines.append(line);
     }
+    _lines.setLines(lines);
     updatePriceColumn();
     logI(QStringLiteral("Orders fullCreated maxWidth[")
         + (_widestPrice > 0 ? realText(_widestPrice) : QStringLiteral("null")) + QLatin1Char(']'));
@@ -154,6 +155,6 @@ void OrderPanelModel::rebuild()
 
 void OrderPanelModel::updatePriceColumn()
 {
-    _widestPrice = WidgetOrderItemPriceWidthController::widestText(_priceTexts, _priceFont);
+    _widestPrice = _priceColumn.widestText(_priceTexts);
     _priceColumnWidth = std::max(_widestPrice, _minPriceWidth);
 }

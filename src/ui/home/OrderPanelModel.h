@@ -1,15 +1,20 @@
 #pragma once
 
 #include "AppContext.h"
+#include "OrderLinesModel.h"
+#include "WidgetOrderItemPriceWidthController.h"
 
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 // What the order panel (WidgetOrder.qml) shows for a display context: the order number, the lines
-// with their formatted names, quantities and prices, the width of the price column, the loyalty tiles
-// and the summary. Without a context or an order an empty order stands in, so the panel always renders.
+// with their formatted names, quantities and prices (a list model changed in place, see OrderLinesModel), the
+// width of the price column, the loyalty tiles and the summary. Without a context or an order an empty order
+// stands in, so the panel always renders.
 //
 // A line is a map: "hasSecondary"; "header" (the primary product's row, name only when there is a
 // second product); "headerModifiers" (the line's own modifiers, then the primary product's when there
@@ -25,7 +30,7 @@ class OrderPanelModel : public QObject {
     Q_PROPERTY(double minPriceWidth READ minPriceWidth WRITE setMinPriceWidth NOTIFY changed)
 
     Q_PROPERTY(QString number READ number NOTIFY changed)
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(OrderLinesModel* lines READ lines CONSTANT)
     Q_PROPERTY(double priceColumnWidth READ priceColumnWidth NOTIFY changed)
     Q_PROPERTY(bool loyaltyEnabled READ loyaltyEnabled NOTIFY changed)
     Q_PROPERTY(bool bonusEarnEnabled READ bonusEarnEnabled NOTIFY changed)
@@ -47,13 +52,13 @@ public:
     void setContext(const QVariant& context);
     // The same for C++ callers and tests.
     void setAppContext(const std::optional<AppContext>& context);
-    QFont priceFont() const { return _priceFont; }
+    QFont priceFont() const { return _priceColumn.font(); }
     void setPriceFont(const QFont& font);
     double minPriceWidth() const { return _minPriceWidth; }
     void setMinPriceWidth(double width);
 
     QString number() const { return _number; }
-    QVariantList lines() const { return _lines; }
+    OrderLinesModel* lines() { return &_lines; }
     double priceColumnWidth() const { return _priceColumnWidth; }
     bool loyaltyEnabled() const { return _order.loyalty.loyaltyEnabled; }
     bool bonusEarnEnabled() const { return _order.loyalty.bonusEarnEnabled; }
@@ -88,13 +93,13 @@ private:
     QVariantList modifierRows(const QList<ModifierItem>& modifiers);
 
     QVariant _contextValue;
-    std::optional<AppContext> _context;
+    std::shared_ptr<const AppContext> _context;
     Order _order;
-    QFont _priceFont;
+    WidgetOrderItemPriceWidthController _priceColumn;
     double _minPriceWidth = 70;
 
     QString _number;
-    QVariantList _lines;
+    OrderLinesModel _lines{this};
     QStringList _priceTexts;
     double _widestPrice = 0;
     double _priceColumnWidth = 70;

@@ -93,21 +93,23 @@ Item {
             rightMargin: Scaling.w(5)
             model: orderModel.lines
 
+            // A line that stays keeps its delegate; a changed one gets its new map in place.
             delegate: Column {
-                required property var modelData
+                id: row
+                required property var line
                 required property int index
                 width: list.width - list.rightMargin
 
                 WidgetAppDivider {
                     width: parent.width
-                    visible: index > 0
+                    visible: row.index > 0
                 }
                 WidgetOrderItem {
                     objectName: "WidgetOrderItem"
                     width: parent.width
-                    line: modelData
-                    isFirst: index === 0
-                    isLast: index === list.count - 1
+                    line: row.line
+                    isFirst: row.index === 0
+                    isLast: row.index === list.count - 1
                     priceWidth: orderModel.priceColumnWidth
                 }
             }
@@ -130,6 +132,9 @@ Item {
                 property: "contentY"
                 duration: 100
                 easing.type: Easing.InBounce
+                // The end was reckoned from estimated heights of lines not yet made; lines made on the way
+                // can move it, so the list settles on the true end.
+                onFinished: list.positionViewAtEnd()
             }
         }
 

@@ -12,8 +12,8 @@ Item {
 
     property int routeId
 
+    // Handed on as it is: the views' models read the one shared record.
     readonly property var context: DisplayContext.context
-    readonly property var order: context && context.order ? context.order : null
 
     ScreenHomeState {
         id: homeState
@@ -80,7 +80,7 @@ Item {
                         height: parent.height - y - Scaling.h(20)
                         visible: homeState.showPromotions && height > 0
                         promotions: DisplayContext.promotions
-                        recommendations: home.order && home.order.loyalty ? home.order.loyalty.recommendations : []
+                        recommendations: DisplayContext.recommendations
                         backdropColor: leftColumn.color
                     }
                 }
@@ -119,7 +119,6 @@ Item {
         id: clientCard
         WidgetClient {
             context: home.context
-            client: home.order ? home.order.client : null
         }
     }
 }

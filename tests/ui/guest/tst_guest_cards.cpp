@@ -232,7 +232,6 @@ private slots:
         context["order"] = order;
         QQuickItem* card = place("WidgetClient {}", QSizeF(472, 208));
         card->setProperty("context", context);
-        card->setProperty("client", order["client"]);
         QCOMPARE(card->implicitHeight(), height);
         QCOMPARE(textOf(card, "WidgetClient_name"), QStringLiteral("АННА"));
         QCOMPARE(child(card, "WidgetClient_points")->isVisible(), bonus);

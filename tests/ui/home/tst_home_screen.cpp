@@ -13,6 +13,8 @@
 #include "ToolsNavigator.h"
 
 #include <QFile>
+#include <QMap>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -60,6 +62,23 @@ QByteArray exampleContext(const QString& name)
 void setContext(const QByteArray& json)
 {
     service<ServiceAppContext>().setContext(AppContext::fromJsonText(json));
+}
+
+// The order list's line items by their row, leaving out delegates of removed rows on their way out.
+QList<QQuickItem*> lineItems()
+{
+    QMap<int, QQuickItem*> byRow;
+    for (QQuickItem* item : all(QStringLiteral("WidgetOrderItem"))) {
+        const int row = item->parentItem()->property("index").toInt();
+        if (row >= 0)
+            byRow.insert(row, item);
+    }
+    return byRow.values();
+}
+
+QString productText(QQuickItem* line, const QString& objectName)
+{
+    return testsupport::allIn(line, objectName).value(0)->property("text").toString();
 }
 
 QCoro::Task<> runThenMark(QCoro::Task<> flow, bool* finished)
@@ -188,6 +207,73 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(textOf("WidgetOrderSummary_discount"), discount, 4000);
         QTEST(textOf("WidgetOrderSummary_pointsSpent"), "pointsSpent");
         QTEST(shown("WidgetOrder_promotions") != nullptr, "tiles");
+    }
+
+    // A new context changes the list in place: lines that stay keep their delegates, a changed line shows
+    // its new values in its own delegate, and a cancelled first line and a new last one leave the others
+    // in order.
+    void orderLinesChangeInPlace()
+    {
+        AppContext context = AppContext::fromJsonText(exampleContext("order-lines"));
+        service<ServiceAppContext>().setContext(context);
+        QTRY_COMPARE(lineItems().size(), 4);
+        const QList<QQuickItem*> before = lineItems();
+        const QPointer<QQuickItem> cancelled = before[0];
+
+        context.order->orderItems[2].primary.quantity = Decimal::parse("1.5");
+        service<ServiceAppContext>().setContext(context);
+        QCOMPARE(lineItems(), before);
+        QCOMPARE(productText(before[2], "WidgetOrderProduct_quantity"), QStringLiteral("1.50"));
+
+        OrderItem added;
+        added.primary = ProductItem{.name = QStringLiteral("Чай"),
+            .quantity = Decimal(1),
+            .price = Decimal(90),
+            .cost = Decimal(90),
+            .modifiers = {}};
+        context.order->orderItems.removeFirst();
+        context.order->orderItems.append(added);
+        service<ServiceAppContext>().setContext(context);
+        QTRY_COMPARE(lineItems().size(), 4);
+        QTRY_VERIFY(!cancelled); // the cancelled line's delegate went
+        const QList<QQuickItem*> after = lineItems();
+        QCOMPARE(after.mid(0, 3), before.mid(1, 3));
+        QCOMPARE(productText(after[3], "WidgetOrderProduct_name"), QStringLiteral("ЧАЙ"));
+        QCOMPARE(productText(after[0], "WidgetOrderProduct_name"),
+            QStringLiteral("ПИЦЦА «ЧЕТЫРЕ СЫРА», ПОЛОВИНА"));
+    }
+
+    // After every new context the list runs to its newest line, also when that line is added in place
+    // below lines that stay.
+    void listRunsToTheNewestLine()
+    {
+        AppContext context = AppContext::fromJsonText(exampleContext("order-lines"));
+        const QList<OrderItem> four = context.order->orderItems;
+        for (int copy = 1; copy < 8; ++copy)
+            context.order->orderItems += four;
+        service<ServiceAppContext>().setContext(context);
+        QQuickItem* list = shown("WidgetOrder_list");
+        QTRY_COMPARE(list->property("count").toInt(), 32);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(!list->property("atYBeginning").toBool());
+
+        OrderItem added;
+        added.primary = ProductItem{.name = QStringLiteral("Чай"),
+            .quantity = Decimal(1),
+            .price = Decimal(90),
+            .cost = Decimal(90),
+            .modifiers = {}};
+        context.order->orderItems.append(added);
+        service<ServiceAppContext>().setContext(context);
+        QTRY_COMPARE(list->property("count").toInt(), 33);
+        // Made once the list runs down to it.
+        QTRY_COMPARE(productText(lineItems().constLast(), "WidgetOrderProduct_name"), QStringLiteral("ЧАЙ"));
+        QTRY_VERIFY(list->property("atYEnd").toBool() && !list->property("moving").toBool());
+        QQuickItem* newest = lineItems().constLast();
+        const QRectF inList = newest->mapRectToItem(list, newest->boundingRect());
+        QVERIFY2(inList.top() >= 0 && inList.bottom() <= list->height() + 0.5,
+            qPrintable(
+                QStringLiteral("%1..%2 of %3").arg(inList.top()).arg(inList.bottom()).arg(list->height())));
     }
 
     void everyPriceEndsOnOneLine()

@@ -1,3 +1,5 @@
+#include "AnonymousCardModel.h"
+#include "ContextVariant.h"
 #include "IdleCarouselModel.h"
 #include "LoyaltyTextSpans.h"
 #include "PaymentCardModel.h"
@@ -94,6 +96,60 @@ private slots:
         QVERIFY(
             !IdleCarouselModel::recordBrokenImage(QStringLiteral("errorWidget "), url, QStringLiteral("no")));
         QCOMPARE(service<ServiceAppContext>().brokenImageUrls(), QStringList{url});
+    }
+
+    // The card reads the order's loyalty block, from the shared record the home screen hands on as from
+    // the JS object a test or review page hands over.
+    void anonymousCard_data()
+    {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<bool>("hasContext");
+        QTest::addColumn<QString>("greeting");
+        QTest::addColumn<QString>("loyaltyText");
+        QTest::addColumn<QString>("qrData");
+        const QByteArray full = R"({"order": {"loyalty": {"anonymousGreetingText": "Привет",
+            "anonymousLoyaltyText": "150 баллов", "anonymousQrData": "https://join.example.com/1"}}})";
+        for (const bool shared : {false, true}) {
+            const char* form = shared ? "shared record" : "JS object";
+            QTest::addRow("no context, %s", form) << QByteArray() << shared << false << ""
+                                                  << ""
+                                                  << "";
+            QTest::addRow("no order, %s", form)
+                << QByteArray(R"({"orderOpened": false})") << shared << true << ""
+                << ""
+                << "";
+            QTest::addRow("texts and QR, %s", form) << full << shared << true << "Привет"
+                                                    << "150 баллов"
+                                                    << "https://join.example.com/1";
+        }
+    }
+    void anonymousCard()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(bool, shared);
+        QVariant value;
+        if (!context.isEmpty()) {
+            value = shared
+                ? contextvariant::toQml(std::make_shared<const AppContext>(AppContext::fromJsonText(context)))
+                : contextFrom(context);
+        }
+        AnonymousCardModel model;
+        model.setContext(value);
+        QTEST(model.hasContext(), "hasContext");
+        QTEST(model.greetingText(), "greeting");
+        QTEST(model.loyaltyText(), "loyaltyText");
+        QTEST(model.qrData(), "qrData");
+    }
+
+    // The record the home screen hands on reaches every model as it is, never a converted copy.
+    void sharedContextIsPassedOnUnconverted()
+    {
+        const auto record
+            = std::make_shared<const AppContext>(AppContext::fromJsonText(R"({"orderOpened": true})"));
+        QCOMPARE(contextvariant::toContext(contextvariant::toQml(record)).get(), record.get());
+        QVERIFY(contextvariant::toQml(nullptr).isNull());
+        QVERIFY(!contextvariant::toContext(QVariant::fromValue(nullptr)));
     }
 
     void paymentCard_data()

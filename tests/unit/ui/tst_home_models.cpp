@@ -118,7 +118,7 @@ private slots:
         OrderPanelModel model;
         model.setAppContext(std::nullopt);
         QCOMPARE(model.number(), QString());
-        QVERIFY(model.lines().isEmpty());
+        QCOMPARE(model.lines()->count(), 0);
         QVERIFY(!model.loyaltyEnabled());
         QCOMPARE(model.costText(), QStringLiteral("0 ₽"));
         QCOMPARE(model.discount(), 0.0);
@@ -131,11 +131,11 @@ private slots:
         OrderPanelModel model;
         model.setAppContext(exampleContext("order-lines"));
         QCOMPARE(model.number(), QStringLiteral("58"));
-        const QVariantList lines = model.lines();
+        const QList<QVariantMap> lines = model.lines()->lines();
         QCOMPARE(lines.size(), 4);
 
         // A product with modifiers: one priced, one free, one without quantity.
-        const QVariantMap pizza = lines[0].toMap();
+        const QVariantMap& pizza = lines[0];
         QVERIFY(!pizza["hasSecondary"].toBool());
         QCOMPARE(pizza["header"].toMap()["name"].toString(), QStringLiteral("Пицца Маргарита"));
         QCOMPARE(pizza["header"].toMap()["quantity"].toString(), QString()); // exactly 1 is not shown
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(!mapAt(modifiers, 2).contains("price"));
 
         // Two halves: the primary's name on top with the line's own modifiers, then both in full.
-        const QVariantMap halves = lines[1].toMap();
+        const QVariantMap& halves = lines[1];
         QVERIFY(halves["hasSecondary"].toBool());
         QVERIFY(!halves["header"].toMap()["hasPrice"].toBool());
         QCOMPARE(halves["headerModifiers"].toList().size(), 1);
@@ -160,9 +160,9 @@ private slots:
         QCOMPARE(halves["secondary"].toMap()["price"].toString(), QStringLiteral("250 ₽"));
         QCOMPARE(halves["secondary"].toMap()["modifiers"].toList().size(), 1);
 
-        QCOMPARE(lines[2].toMap()["header"].toMap()["quantity"].toString(), QStringLiteral("0.50"));
-        QCOMPARE(lines[2].toMap()["header"].toMap()["name"].toString(), QStringLiteral("Морс клюквенный"));
-        QCOMPARE(lines[3].toMap()["header"].toMap()["price"].toString(), QStringLiteral("144.50 ₽"));
+        QCOMPARE(lines[2]["header"].toMap()["quantity"].toString(), QStringLiteral("0.50"));
+        QCOMPARE(lines[2]["header"].toMap()["name"].toString(), QStringLiteral("Морс клюквенный"));
+        QCOMPARE(lines[3]["header"].toMap()["price"].toString(), QStringLiteral("144.50 ₽"));
     }
 
     void summaryOfAnOrderWithoutDiscount()
@@ -270,6 +270,23 @@ private slots:
         for (const QString& text : model.priceTexts())
             QVERIFY2(
                 QFontMetricsF(font).horizontalAdvance(text) <= model.priceColumnWidth(), qPrintable(text));
+    }
+
+    // Widths measured in one font are never reused in another: a new font measures the prices anew.
+    void priceColumnFollowsANewFont()
+    {
+        QFont font;
+        font.setPixelSize(20);
+        OrderPanelModel model;
+        model.setPriceFont(font);
+        model.setMinPriceWidth(0);
+        model.setAppContext(contextFromText(R"({"order": {"orderItems": [{"primary": {"cost": 123456}}]}})"));
+        const double small = model.priceColumnWidth();
+        font.setPixelSize(40);
+        model.setPriceFont(font);
+        QCOMPARE(model.priceColumnWidth(),
+            std::ceil(QFontMetricsF(font).horizontalAdvance(model.priceTexts().constFirst())));
+        QVERIFY(model.priceColumnWidth() > small);
     }
 
     void priceColumnKeepsItsLeastWidthForShortPrices()
