@@ -7,8 +7,9 @@ function(gs_set_warnings target)
   endif()
 endfunction()
 
-# One static library per layer of src/. NO_PCH: the layer lacks the Qt modules of the shared
-# precompiled header (see PrecompiledHeaders.cmake).
+# One static library per layer of src/, compiled in batches once the folder has added all its sources
+# (see UnityBatches.cmake). NO_PCH: the layer lacks the Qt modules of the shared precompiled header
+# (see PrecompiledHeaders.cmake).
 function(gs_add_layer name)
   cmake_parse_arguments(ARG "NO_PCH" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -18,6 +19,8 @@ function(gs_add_layer name)
   if(NOT ARG_NO_PCH)
     gs_use_pch(${name})
   endif()
+  # A deferred call expands its arguments when it runs: the name goes in as text now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL gs_unity_batches [[${name}]])")
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt (tests and benchmarks keep one

@@ -48,5 +48,13 @@ function(gs_use_pch target)
       add_dependencies(${target} gs_pch_checksum)
     endif()
     target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+    # A program's sources include their own moc output, so its automoc file is empty: loading the
+    # compiled header would be all its compile costs.
+    get_target_property(type ${target} TYPE)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    if(type STREQUAL "EXECUTABLE")
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endif()
 endfunction()

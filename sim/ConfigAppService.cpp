@@ -2,13 +2,6 @@
 
 #include "SecretCompare.h"
 
-namespace {
-HttpReply detail(int status, const char* text)
-{
-    return HttpReply::json(status, Json{{"detail", text}});
-}
-} // namespace
-
 ConfigAppService::ConfigAppService(QString secret, std::optional<Json> defaultDocument)
     : _secret(std::move(secret)), _startDocument(std::move(defaultDocument)), _defaultDocument(_startDocument)
 {
@@ -25,15 +18,15 @@ void ConfigAppService::registerRoutes(Router& router)
 HttpReply ConfigAppService::document(const HttpRequest& request, const QString& appId) const
 {
     if (!request.hasHeader("Authorization"))
-        return detail(401, "Authentication credentials were not provided.");
+        return HttpReply::detail(401, "Authentication credentials were not provided.");
     if (!sameSecret(request.header("Authorization"), _secret.toUtf8()))
-        return detail(403, "Invalid API key");
+        return HttpReply::detail(403, "Invalid API key");
     const auto own = _documents.constFind(appId);
     if (own != _documents.constEnd())
         return HttpReply::json(200, *own);
     if (_defaultDocument)
         return HttpReply::json(200, *_defaultDocument);
-    return detail(404, "Not found.");
+    return HttpReply::detail(404, "Not found.");
 }
 
 void ConfigAppService::setDefaultDocument(Json document)

@@ -7,13 +7,6 @@
 #include <QUrl>
 #include <QUuid>
 
-namespace {
-HttpReply detail(int status, const char* text)
-{
-    return HttpReply::json(status, Json{{"detail", text}});
-}
-} // namespace
-
 CrashService::CrashService(const QString& dsn)
 {
     const QUrl url(dsn);
@@ -46,13 +39,13 @@ QString CrashService::presentedKey(const HttpRequest& request) const
 HttpReply CrashService::envelope(const HttpRequest& request, const QString& project)
 {
     if (project != _projectId || !sameSecret(presentedKey(request), _publicKey))
-        return detail(401, "Invalid api key");
+        return HttpReply::detail(401, "Invalid api key");
     const QByteArray encoding = request.header("Content-Encoding").trimmed().toLower();
     if (!encoding.isEmpty() && encoding != "identity")
-        return detail(415, "unsupported content encoding");
+        return HttpReply::detail(415, "unsupported content encoding");
     const auto parsed = Envelope::parse(request.body);
     if (!parsed)
-        return detail(400, "invalid envelope");
+        return HttpReply::detail(400, "invalid envelope");
     const Json* givenId = json::find(parsed->header, "event_id");
     const QString eventId = givenId && givenId->is_string()
         ? QString::fromStdString(givenId->get<std::string>())

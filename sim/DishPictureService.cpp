@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 
 namespace {
-QByteArray encode(const QImage& image, const char* format)
+QByteArray encodeDishPicture(const QImage& image, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -123,17 +123,19 @@ HttpReply DishPictureService::picture(const QString& folder, const QString& name
         QByteArray bytes;
         if (folder == u"promos") {
             if (const int n = numberIn(name, QStringLiteral("^promo-(\\d+)\\.jpg$")))
-                bytes = encode(promoImage(n), "JPEG");
+                bytes = encodeDishPicture(promoImage(n), "JPEG");
         } else if (name == u"corners.png") {
-            bytes = encode(cornersImage(), "PNG");
+            bytes = encodeDishPicture(cornersImage(), "PNG");
         } else if (name == u"corners.jpg") {
-            bytes = encode(halvesImage({64, 48}, QColor(255, 0, 0), QColor(255, 255, 255)), "JPEG");
+            bytes
+                = encodeDishPicture(halvesImage({64, 48}, QColor(255, 0, 0), QColor(255, 255, 255)), "JPEG");
         } else if (name == u"transparent.png") {
-            bytes = encode(halvesImage({40, 30}, QColor(0, 0, 0, 0), QColor(0, 0, 255, 128)), "PNG");
+            bytes
+                = encodeDishPicture(halvesImage({40, 30}, QColor(0, 0, 0, 0), QColor(0, 0, 255, 128)), "PNG");
         } else if (name == u"not-an-image.png") {
             bytes = "This is plain text, not a picture.\n";
         } else if (const int n = numberIn(name, QStringLiteral("^dish-(\\d+)\\.jpg$"))) {
-            bytes = encode(dishImage(n), "JPEG");
+            bytes = encodeDishPicture(dishImage(n), "JPEG");
         }
         if (bytes.isEmpty())
             return HttpReply::serviceError(404, "not_found", QStringLiteral("Not Found"));

@@ -46,6 +46,11 @@ HttpReply HttpReply::json(int status, const Json& body)
     return {status, "application/json", QByteArray::fromStdString(dumpJson(body)), {}};
 }
 
+HttpReply HttpReply::detail(int status, const char* text)
+{
+    return json(status, Json{{"detail", text}});
+}
+
 HttpReply HttpReply::text(int status, const QByteArray& body)
 {
     return {status, "text/plain; charset=utf-8", body, {}};

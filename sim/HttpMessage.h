@@ -53,6 +53,8 @@ struct HttpReply {
     static HttpReply empty(int status);
     // {"error_code": code, "detail": detail}: the error body of the pairing and terminals services.
     static HttpReply serviceError(int status, const char* errorCode, const QString& detail);
+    // {"detail": text}: the error body of the configuration and crash services.
+    static HttpReply detail(int status, const char* text);
 
     HttpReply& withHeader(const QByteArray& name, const QByteArray& value);
 };

@@ -31,7 +31,7 @@ const Palette& paletteFor(int number)
     return palettes[std::size_t((number - 1 + int(palettes.size()) * 1000) % int(palettes.size()))];
 }
 
-QByteArray encode(const QImage& image, const char* format)
+QByteArray encodePicture(const QImage& image, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -108,7 +108,7 @@ HttpReply PictureService::picture(const QString& name)
         QByteArray bytes = QByteArrayLiteral("this is plain text, not a picture\n");
         if (!notAnImage) {
             const QImage image = match.captured(1) == u"greeting" ? drawGreeting(number) : drawAvatar(number);
-            bytes = encode(image, png ? "PNG" : "JPEG");
+            bytes = encodePicture(image, png ? "PNG" : "JPEG");
         }
         _drawn.insert(name, bytes);
     }

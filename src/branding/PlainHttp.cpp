@@ -9,7 +9,7 @@
 #include <QNetworkRequest>
 #include <QScopedPointer>
 
-QCoro::Task<PlainHttpResponse> plainGet(QUrl url, HttpHeaders headers)
+QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers)
 {
     // The reply resumes this coroutine from inside its own finished signal: both it and its manager
     // (its parent) may only go once control is back in the event loop.

@@ -24,11 +24,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+using PlainHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 inline constexpr std::chrono::milliseconds plainHttpTimeout{30000};
 
 // Answers with the status and body of any HTTP answer (error statuses included); throws PlainHttpError
 // when there is none. A request with headers never follows a redirect (its answer is the 3xx); one
 // without follows it.
-QCoro::Task<PlainHttpResponse> plainGet(QUrl url, HttpHeaders headers = {});
+QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers = {});

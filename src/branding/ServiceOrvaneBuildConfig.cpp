@@ -154,7 +154,7 @@ QCoro::Task<QByteArray> ServiceOrvaneBuildConfig::_requestDocument(QString heade
     maskAuthorizationValue(headerValue);
     address.replace(QStringLiteral("http://"), QStringLiteral("https://"));
     const QString failure = QStringLiteral("CAN NOT LOAD BUILD CONFIG WITH URL[%1]").arg(address);
-    HttpHeaders headers;
+    PlainHttpHeaders headers;
     headers.append({QByteArray("Authorization"), headerValue.toUtf8()});
     PlainHttpResponse response;
     try {

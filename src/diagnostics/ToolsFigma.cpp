@@ -116,7 +116,7 @@ QCoro::Task<QByteArray> ToolsFigma::loadFromUrl(QString link) const
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("png"));
     address.setQuery(query);
     // Built before the co_await: GCC 12 cannot keep an initializer list inside an awaited expression.
-    HttpHeaders headers;
+    PlainHttpHeaders headers;
     headers.append({QByteArray("X-Figma-Token"), _figmaToken.toUtf8()});
     const PlainHttpResponse answer = co_await plainGet(address, headers);
     if (answer.status != 200)

@@ -48,7 +48,7 @@ std::optional<QString> ImageCacheManager::getFileFromCache(const QString& url) c
     return file.filePath();
 }
 
-QCoro::Task<QString> ImageCacheManager::downloadFile(QString url, HttpHeaders headers)
+QCoro::Task<QString> ImageCacheManager::downloadFile(QString url, PlainHttpHeaders headers)
 {
     const QUrl address(url);
     if (!address.isValid() || (address.scheme() != u"http" && address.scheme() != u"https"))
@@ -74,7 +74,7 @@ QCoro::Task<QString> ImageCacheManager::downloadFile(QString url, HttpHeaders he
     co_return path;
 }
 
-QCoro::Task<ImageCacheManager::CachedFile> ImageCacheManager::getFile(QString url, HttpHeaders headers)
+QCoro::Task<ImageCacheManager::CachedFile> ImageCacheManager::getFile(QString url, PlainHttpHeaders headers)
 {
     CachedFile found;
     if (const std::optional<QString> cached = getFileFromCache(url)) {

@@ -42,10 +42,10 @@ public:
     // The cached file of the address while it is fresh.
     std::optional<QString> getFileFromCache(const QString& url) const;
     // Downloads the address into the cache and returns the file; throws ImageDownloadError.
-    QCoro::Task<QString> downloadFile(QString url, HttpHeaders headers);
+    QCoro::Task<QString> downloadFile(QString url, PlainHttpHeaders headers);
     // The fresh cached file with its bytes, else a download; when the download fails, an older copy of
     // the address if the cache still has one. Throws ImageDownloadError when there is neither.
-    QCoro::Task<CachedFile> getFile(QString url, HttpHeaders headers);
+    QCoro::Task<CachedFile> getFile(QString url, PlainHttpHeaders headers);
 
     // Removes the oldest downloads until the folder holds at most `maximumBytes` (the file `keep` stays).
     void trimToSize(const QString& keep = {}) const;

@@ -23,7 +23,7 @@ std::optional<QString> backgroundDish()
     return service<ServiceOrvaneDesign>().designConfig().backgroundDish;
 }
 
-HttpHeaders acceptImages()
+PlainHttpHeaders acceptImages()
 {
     return {{"Accept", ServiceDishImages::acceptedImageTypes}};
 }

@@ -38,7 +38,7 @@ private slots:
         QFETCH(int, reachedTarget);
         testsupport::Redirector redirector(_sim->httpUrl());
         QVERIFY(redirector.listen());
-        HttpHeaders headers;
+        PlainHttpHeaders headers;
         if (withKey)
             headers.append(qMakePair(QByteArray("Authorization"), QByteArray("config-service-key-123")));
         const PlainHttpResponse response
