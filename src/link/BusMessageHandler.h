@@ -2,6 +2,10 @@
 
 #include "AmqpMessage.h"
 
+#include <QDateTime>
+
+#include <optional>
+
 // Handles the messages of the display's queue (the bus messages: context updates, ping tasks,
 // configuration updates). ServiceRabbit hands it every delivery; the implementation is registered in the
 // service registry as BusMessageHandler.
@@ -18,4 +22,6 @@ public:
     // Listening starts or the link recovers: the next context is accepted whatever its "created_at"
     // (the remembered creation time of the last applied context is forgotten).
     virtual void forgetPrevCreatedAt() = 0;
+    // The "created_at" of the last context applied from the bus since it was last forgotten.
+    virtual std::optional<QDateTime> lastAppliedCreatedAt() const { return std::nullopt; }
 };

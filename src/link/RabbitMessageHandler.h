@@ -44,6 +44,7 @@ public:
     // and at each recovery, so the first context after a reconnect is always applied.
     const std::optional<QDateTime>& prevCreatedAt() const { return _prevCreatedAt; }
     void forgetPrevCreatedAt() override { _prevCreatedAt.reset(); }
+    std::optional<QDateTime> lastAppliedCreatedAt() const override { return _prevCreatedAt; }
 
 private:
     void handle(const ReadMessage& read);

@@ -2,6 +2,7 @@
 
 #include "AppErrors.h"
 #include "BrokerLink.h"
+#include "BusMessageHandler.h"
 #include "Config.h"
 #include "JsonRequired.h"
 #include "LinkTimes.h"
@@ -227,7 +228,20 @@ void ServiceTerminals::handleSubscribeTaskResponse(
         startSubscriptionTimer();
     if (!task.result || !task.result->is_object())
         return;
-    // Applied as the POS sent it: the terminal and time checks of broker messages do not apply here.
+    // Applied as the POS sent it: the terminal and time checks of broker messages do not apply here,
+    // except one: a context the POS sent through the broker after it answered this subscription is newer
+    // than the answer, which would bring back a state the cashier has already left.
+    if (ServiceRegistry::instance().isRegistered<BusMessageHandler>()) {
+        const std::optional<QDateTime> lastFromBus = service<BusMessageHandler>().lastAppliedCreatedAt();
+        const QDateTime answered = QDateTime::fromString(task.updatedAt, Qt::ISODateWithMs);
+        if (lastFromBus && answered.isValid() && answered < *lastFromBus) {
+            logI(QStringLiteral("sendSubscribe[") + source
+                + QStringLiteral("] контекст не применен: ответ updatedAt[") + linktimes::plainText(answered)
+                + QStringLiteral("] старше контекста из шины createdAt[") + linktimes::plainText(lastFromBus)
+                + QLatin1Char(']'));
+            return;
+        }
+    }
     AppContext context = AppContext::fromJson(*task.result);
     const QString description = QStringLiteral("sendSubscribe[") + source
         + QStringLiteral("] контекст применен terminalIdКонтекста[") + context.terminalId.value_or("null")
