@@ -31,6 +31,18 @@ QList<QQuickItem*> all(const QString& objectName, QQuickItem* under = nullptr)
     return testsupport::allIn(under ? under : testsupport::rootWindow()->contentItem(), objectName);
 }
 
+// A line of one tea, added to an order by the list tests.
+OrderItem teaLine()
+{
+    OrderItem tea;
+    tea.primary = ProductItem{.name = QStringLiteral("Чай"),
+        .quantity = Decimal(1),
+        .price = Decimal(90),
+        .cost = Decimal(90),
+        .modifiers = {}};
+    return tea;
+}
+
 // The one visible item of that name; null when there is none.
 QQuickItem* shown(const QString& objectName)
 {
@@ -225,12 +237,7 @@ private slots:
         QCOMPARE(lineItems(), before);
         QCOMPARE(productText(before[2], "WidgetOrderProduct_quantity"), QStringLiteral("1.50"));
 
-        OrderItem added;
-        added.primary = ProductItem{.name = QStringLiteral("Чай"),
-            .quantity = Decimal(1),
-            .price = Decimal(90),
-            .cost = Decimal(90),
-            .modifiers = {}};
+        const OrderItem added = teaLine();
         context.order->orderItems.removeFirst();
         context.order->orderItems.append(added);
         service<ServiceAppContext>().setContext(context);
@@ -257,12 +264,7 @@ private slots:
         QTRY_VERIFY(list->property("atYEnd").toBool());
         QVERIFY(!list->property("atYBeginning").toBool());
 
-        OrderItem added;
-        added.primary = ProductItem{.name = QStringLiteral("Чай"),
-            .quantity = Decimal(1),
-            .price = Decimal(90),
-            .cost = Decimal(90),
-            .modifiers = {}};
+        const OrderItem added = teaLine();
         context.order->orderItems.append(added);
         service<ServiceAppContext>().setContext(context);
         QTRY_COMPARE(list->property("count").toInt(), 33);
