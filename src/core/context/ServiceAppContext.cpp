@@ -6,12 +6,14 @@
 void ServiceAppContext::setContext(AppContext context)
 {
     _context = std::move(context);
+    ++_revision;
     service<ToolsEventBus>().post(EventAppContextChanged{});
 }
 
 void ServiceAppContext::clear()
 {
     _context.reset();
+    ++_revision;
     service<ToolsEventBus>().post(EventAppContextChanged{});
 }
 

@@ -89,15 +89,15 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         interactive: pages.pageCount > 1
         cacheBuffer: Math.max(0, width)
-        model: pages.virtualPageCount
+        // Pages whose content stays keep their delegates when the lists change.
+        model: pages.strip
         Component.onCompleted: bar.showPage(0)
         onWidthChanged: Qt.callLater(function() { bar.showPage(bar.shownIndex) })
         onMovementEnded: autoTurn.restart()
 
         delegate: Item {
             id: slot
-            required property int index
-            readonly property var page: pages.pages[index % Math.max(1, pages.pageCount)]
+            required property var page
 
             width: pager.width
             height: pager.height

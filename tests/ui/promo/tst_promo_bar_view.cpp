@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -104,6 +105,9 @@ class TestPromoBarView : public QObject {
     testsupport::SimulatorProcess _sim{
         testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
     std::unique_ptr<QQuickWindow> _window;
+    // The lists the bar was shown with.
+    QVariantList _promotions;
+    QVariantList _recommendations;
 
     // Shows the bar with the promotions and recommendations of an example context, as the display
     // context hands them to QML (its JSON form), its pictures served by the simulator.
@@ -123,7 +127,8 @@ class TestPromoBarView : public QObject {
                                         .toObject()
                                         .value("loyalty")
                                         .toObject();
-        QVariantList promotions;
+        QVariantList& promotions = _promotions;
+        promotions.clear();
         for (const Promotion& promotion : service<ServiceAppContext>().getPromotions())
             promotions
                 << QJsonDocument::fromJson(json::dump(promotion.toJson()).toUtf8()).object().toVariantMap();
@@ -136,9 +141,9 @@ class TestPromoBarView : public QObject {
             qWarning() << component.errors();
             return nullptr;
         }
-        QObject* created = component.createWithInitialProperties(
-            {{"width", size.width()}, {"height", size.height()}, {"promotions", promotions},
-                {"recommendations", loyalty.value("recommendations").toArray().toVariantList()}});
+        _recommendations = loyalty.value("recommendations").toArray().toVariantList();
+        QObject* created = component.createWithInitialProperties({{"width", size.width()},
+            {"height", size.height()}, {"promotions", promotions}, {"recommendations", _recommendations}});
         _window.reset(qobject_cast<QQuickWindow*>(created));
         if (!_window)
             return nullptr;
@@ -225,6 +230,64 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 1, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 0, 5000);
+    }
+
+    // A promotion added at the end leaves the page shown where it is, with the very cards it had: its
+    // delegate is kept, nothing is built or asked for again.
+    void newPromotionKeepsThePageShown()
+    {
+        QQuickItem* bar = show("order-promotions.json");
+        QVERIFY(bar);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_image").size(), 3, 10000);
+        QList<QPointer<QQuickItem>> cards;
+        for (QQuickItem* card : shown(_window.get(), "WidgetRecommendation_card"))
+            cards << card;
+        QCOMPARE(cards.size(), 4);
+        const qsizetype photoRequests = _sim.requests("/images/dishes/{name}").size();
+
+        _window->setProperty("promotions",
+            _promotions
+                + QVariantList{QVariantMap{{"name", "Новая акция"}, {"tags", QVariantList{}},
+                    {"imageUrl", _sim.httpUrl().toString() + "/images/promos/promo-3.jpg"}}});
+        QCOMPARE(bar->property("pageCount").toInt(), 5);
+        QTest::qWait(300);
+        QCOMPARE(bar->property("currentIndex").toInt(), 0);
+        QList<QPointer<QQuickItem>> after;
+        for (QQuickItem* card : shown(_window.get(), "WidgetRecommendation_card"))
+            after << card;
+        QCOMPARE(after, cards);
+        QCOMPARE(_sim.requests("/images/dishes/{name}").size(), photoRequests);
+    }
+
+    // A dish photo that failed is not asked for again when the bar's cards are given their dishes
+    // anew: the card shows the placeholder at once.
+    void failedDishPhotoIsNotAskedForAgain()
+    {
+        QByteArray text = readContext("order-promotions.json");
+        text.replace("images/dishes/dish-2.jpg", "images/dishes/absent.png");
+        QQuickItem* bar = showText(text);
+        QVERIFY(bar);
+        // The dish without an address and the one whose photo is missing.
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_placeholder").size(), 2, 10000);
+        QTest::qWait(300);
+        const qsizetype requests = _sim.requests("/images/dishes/absent.png").size();
+        QVERIFY(requests >= 1);
+
+        const auto namesShown = [this] {
+            QStringList names;
+            for (QQuickItem* name : shown(_window.get(), "WidgetRecommendation_name"))
+                names << name->property("text").toString();
+            names.sort();
+            return names;
+        };
+        const QStringList before = namesShown();
+        QVariantList reordered = _recommendations;
+        std::reverse(reordered.begin(), reordered.end());
+        _window->setProperty("recommendations", reordered);
+        QTRY_VERIFY(namesShown() != before);
+        QTest::qWait(500);
+        QCOMPARE(shown(_window.get(), "WidgetRecommendation_placeholder").size(), 2);
+        QCOMPARE(_sim.requests("/images/dishes/absent.png").size(), requests);
     }
 
     // A promotion whose picture fails is recorded once as broken and announced, so it leaves the bar; a
