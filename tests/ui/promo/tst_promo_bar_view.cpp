@@ -207,6 +207,18 @@ private slots:
         }
     }
 
+    // The square screen's narrow column: a page of dishes takes the bar's height, so the cards fill the
+    // width of their cells instead of shrinking to the square's height.
+    void dishCardsFillTheirCellsOnTheSquareScreen()
+    {
+        QQuickItem* bar = show("order-promotions.json", {768, 768});
+        QVERIFY(bar);
+        const double cellWidth = (bar->property("pageSide").toDouble() - 10) / 2;
+        QTRY_COMPARE(shown(_window.get(), "WidgetRecommendation_card").size(), 4);
+        for (QQuickItem* card : shown(_window.get(), "WidgetRecommendation_card"))
+            QVERIFY2(card->width() >= cellWidth - 1, qPrintable(QString::number(card->width())));
+    }
+
     void sevenPagesShowACounter()
     {
         QQuickItem* bar = show("order-many-promotions.json");
