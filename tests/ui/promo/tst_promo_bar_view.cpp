@@ -230,6 +230,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetPromo_image").size(), 1, 10000);
     }
 
+    // The pages beside the one shown, at rest, a fraction of a pixel off, or turning in frame by frame,
+    // leave nothing outside the bar: their rounded corners, drawn outside the region a frame repaints,
+    // left trails on the order panel beside it.
+    void nothingIsDrawnBesideTheBar_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<qreal>("pageShare"); // of a page width the strip is moved by, in ten frames
+        for (const char* preset : {"basic", "classic", "modern"}) {
+            QTest::addRow("%s, at rest", preset) << QString::fromLatin1(preset) << 0.0;
+            QTest::addRow("%s, a fraction off", preset) << QString::fromLatin1(preset) << -0.0005;
+            QTest::addRow("%s, turning", preset) << QString::fromLatin1(preset) << 0.5;
+        }
+    }
+    void nothingIsDrawnBesideTheBar()
+    {
+        QFETCH(QString, preset);
+        QFETCH(qreal, pageShare);
+        service<ServiceOrvaneDesign>().setDesignConfigType(preset);
+        QQuickItem* bar = show("order-promotions.json");
+        QVERIFY(bar);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_image").size(), 3, 10000);
+        QQuickItem* pager = testsupport::newestIn(bar, QStringLiteral("keyPager"));
+        QVERIFY(pager);
+        const qreal start = pager->property("contentX").toReal();
+        for (int step = 1; step <= 10; ++step) {
+            pager->setProperty("contentX", start + pageShare * pager->width() * step / 10);
+            QTest::qWait(30);
+        }
+
+        const QImage frame = _window->grabWindow();
+        const QRgb background = _window->color().rgb();
+        const int firstBeside = qCeil(bar->parentItem()->width()) + 1; // past the column holding the bar
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = firstBeside; x < frame.width(); ++x) {
+                if (frame.pixel(x, y) != background)
+                    QFAIL(qPrintable(QStringLiteral("drawn beside the bar at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
     // Every turn moves one page on; a page chosen by hand stays its 6 s too (the timer restarts).
     void barTurnsByItself()
     {
