@@ -278,10 +278,12 @@ private slots:
         auto* timer = bar->findChild<QObject*>("WidgetPromoBar_timer");
         QVERIFY(timer);
         QCOMPARE(timer->property("interval").toInt(), 6000);
-        timer->setProperty("interval", 300);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 1, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 0, 5000);
+        // Longer than a turn's 500 ms: a tick never lands in the middle of the previous turn (on a busy
+        // machine such ticks could hold the strip between two pages for seconds).
+        timer->setProperty("interval", 800);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 0, 8000);
     }
 
     // A promotion added at the end leaves the page shown where it is, with the very cards it had: its
