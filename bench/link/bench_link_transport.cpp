@@ -14,6 +14,7 @@
 #include "AsyncTest.h"
 #include "BrokerAdmin.h"
 #include "BusMessageHandler.h"
+#include "ContextMessages.h"
 #include "Events.h"
 #include "LinkFixtures.h"
 #include "LinkServices.h"
@@ -25,7 +26,6 @@
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "TestBroker.h"
-#include "ThirtyLineOrder.h"
 #include "ToolsEventBus.h"
 
 #include <QCoreApplication>
@@ -41,28 +41,14 @@
 #include <vector>
 
 using namespace testsupport;
+using benchsupport::displayTerminalId;
+using benchsupport::posTerminalId;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr int warmUp = 50;
 constexpr int latencyMessages = 1000;
 constexpr int burstMessages = 10000;
-
-// The display's own terminal id (its queue is this + "-guest-screen-app") and the paired POS terminal,
-// whose id every context carries.
-const QString displayTerminalId = QStringLiteral("5a0c1f6e-7b2d-4c8e-9f3a-1d2e3f4a5b6c");
-const QString posTerminalId = QStringLiteral("3f0c6a52-8d0e-4a57-9a55-0d1f3b7e2c11");
-
-// A context task addressed to the display, created now (so that the time-order rules apply it).
-QByteArray contextMessage(const QByteArray& context)
-{
-    const QByteArray createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
-    return QByteArrayLiteral(
-               R"({"method":"create_task","data":{"id":"4c1f9d7e-2b7a-4d3e-9a51-0b6c2f1e8d90",)")
-        + R"("terminal_id":")" + displayTerminalId.toLatin1()
-        + R"(","component_key":"guest-screen-app","relative_expiration":60,)"
-        + R"("method":"gs_update_context","created_at":")" + createdAt + R"(","payload":)" + context + "}}";
-}
 
 QString freshQueue()
 {
@@ -320,9 +306,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_link_transport: cannot connect to the broker\n");
         return 1;
     }
-    const QByteArray order = contextMessage(benchsupport::thirtyLineOrderContext());
-    const QByteArray small
-        = contextMessage(R"({"terminalId":")" + posTerminalId.toLatin1() + R"(","orderOpened":false})");
+    const QByteArray order = benchsupport::orderMessage();
+    const QByteArray small = benchsupport::smallMessage();
     std::printf("30-line order message: %lld bytes; burst message: %lld bytes\n", qlonglong(order.size()),
         qlonglong(small.size()));
     bareLatency(admin, order, QStringLiteral("30-line order"));
