@@ -15,6 +15,7 @@
 #include "ServiceTerminals.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -82,7 +83,7 @@ void RabbitMessageHandler::onMessage(const QByteArray& body)
 // other; a body that could not be read fails here, in its turn, like any other failure.
 void RabbitMessageHandler::handle(const ReadMessage& read)
 {
-    logD(QStringLiteral("Received ") + read.shownBody);
+    logD(QStringLiteral("Received ") % read.shownBody);
     health().markRabbitMessageReceived();
     try {
         if (read.failure)
@@ -187,11 +188,11 @@ void RabbitMessageHandler::applyContext(const CreateTaskData& task)
     _prevCreatedAt = created;
 
     const AppContext& context = task.context;
-    logI(QStringLiteral("Применяем app context createdAt[") + linktimes::plainText(created)
-        + QStringLiteral("] currentPosScreen[") + orNull(context.currentPosScreen)
-        + QStringLiteral("] orderOpened[") + orNull(context.orderOpened) + QStringLiteral("] orderId[")
-        + (context.order ? context.order->id : QStringLiteral("null")) + QStringLiteral("] orderNumber[")
-        + orNull(context.order ? context.order->number : std::nullopt) + QLatin1Char(']'));
+    logI(QStringLiteral("Применяем app context createdAt[") % linktimes::plainText(created)
+        % QStringLiteral("] currentPosScreen[") % orNull(context.currentPosScreen)
+        % QStringLiteral("] orderOpened[") % orNull(context.orderOpened) % QStringLiteral("] orderId[")
+        % (context.order ? context.order->id : QStringLiteral("null")) % QStringLiteral("] orderNumber[")
+        % orNull(context.order ? context.order->number : std::nullopt) % QLatin1Char(']'));
     service<ServiceAppContext>().setContext(context);
     service<ServiceTerminals>().updateSubscribedAt(now);
     health().markContextUpdated(created, now);

@@ -1,4 +1,5 @@
 #include "LinkFixtures.h"
+#include "LinkTimes.h"
 #include "ServiceConnectionHealth.h"
 #include "TestMain.h"
 
@@ -19,6 +20,29 @@ private slots:
     }
 
     void cleanup() { ServiceRegistry::instance().reset(); }
+
+    // The link's time texts are written by hand; they read exactly as the general formatter writes them.
+    void timeTextsAreTheGeneralFormattersOwn_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        const QDate day(2026, 12, 15);
+        QTest::newRow("local") << QDateTime(day, QTime(12, 0));
+        QTest::newRow("UTC") << QDateTime(day, QTime(9, 5, 7, 42), Qt::UTC);
+        QTest::newRow("offset") << QDateTime(day, QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 3 * 3600);
+        QTest::newRow("read from a message")
+            << QDateTime::fromString("2026-12-15T11:23:55.123+03:00", Qt::ISODateWithMs);
+        QTest::newRow("first day") << QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("year with three digits") << QDateTime(QDate(999, 12, 31), QTime(23, 0), Qt::UTC);
+        QTest::newRow("invalid") << QDateTime();
+    }
+    void timeTextsAreTheGeneralFormattersOwn()
+    {
+        QFETCH(QDateTime, time);
+        const QString zone = time.timeSpec() == Qt::UTC ? "Z" : "";
+        QCOMPARE(linktimes::plainText(time), time.toString("yyyy-MM-dd HH:mm:ss.zzz") + zone);
+        QCOMPARE(linktimes::isoText(time), time.toString("yyyy-MM-ddTHH:mm:ss.zzz") + zone);
+        QCOMPARE(linktimes::plainText(std::nullopt), QString("null"));
+    }
 
     void summaryLineCountsTheWindow()
     {
