@@ -203,8 +203,9 @@ QString RabbitMessageHandler::shownBody(const QByteArray& body)
     // The settings PIN of a configuration update is too short for the process-wide secret mask.
     static const QRegularExpression pin(
         QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[-+.\dEe]+))"));
-    QString text = QString::fromUtf8(QByteArrayView(body).first(std::min(body.size(), shownBodyChars)));
-    if (text.contains(QLatin1String("settings_pin")))
+    const QByteArrayView shown = QByteArrayView(body).first(std::min(body.size(), shownBodyChars));
+    QString text = QString::fromUtf8(shown);
+    if (shown.contains("settings_pin"))
         text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
     if (body.size() > shownBodyChars)
         text += QStringLiteral("… [%1 bytes]").arg(body.size());
