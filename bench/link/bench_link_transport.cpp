@@ -61,7 +61,8 @@ QString displayQueue()
     return displayTerminalId + QStringLiteral("-guest-screen-app");
 }
 
-// Notes when each delivery reaches the GUI thread, then hands it to the product's handler.
+// Notes when the AMQP worker starts and ends reading each body and when each delivery reaches the GUI
+// thread, and hands it to the product's handler.
 class TimedMessageHandler : public BusMessageHandler {
 public:
     explicit TimedMessageHandler(std::shared_ptr<BusMessageHandler> handler)
@@ -73,9 +74,27 @@ public:
         _handler->onMessage(message);
     }
     void forgetPrevCreatedAt() override { _handler->forgetPrevCreatedAt(); }
-    AmqpBodyReader bodyReader() const override { return _handler->bodyReader(); }
+    // Runs on the worker thread; what it notes is looked at once every delivery has been handled.
+    AmqpBodyReader bodyReader() const override
+    {
+        return [this, read = _handler->bodyReader()](const QByteArray& body) {
+            readStarts.push_back(Clock::now());
+            std::any result = read(body);
+            readEnds.push_back(Clock::now());
+            return result;
+        };
+    }
+
+    void clear()
+    {
+        arrivals.clear();
+        readStarts.clear();
+        readEnds.clear();
+    }
 
     std::vector<Clock::time_point> arrivals;
+    mutable std::vector<Clock::time_point> readStarts;
+    mutable std::vector<Clock::time_point> readEnds;
 
 private:
     std::shared_ptr<BusMessageHandler> _handler;
@@ -213,7 +232,7 @@ void displayLatency(
 {
     const QString queue = displayQueue();
     admin.declareQueue(queue);
-    timed.arrivals.clear();
+    timed.clear();
     std::atomic<int> arrived{0};
     std::vector<Clock::time_point> applied;
     QEventLoop loop;
@@ -230,12 +249,22 @@ void displayLatency(
     publisher.join();
     std::vector<double> toHandler;
     std::vector<double> toApplied;
+    std::vector<double> reading;
+    std::vector<double> handingOver;
+    std::vector<double> handling;
     for (int i = warmUp; i < warmUp + latencyMessages; ++i) {
-        toHandler.push_back(since(sent[size_t(i)], timed.arrivals[size_t(i)]));
-        toApplied.push_back(since(sent[size_t(i)], applied[size_t(i)]));
+        const auto at = size_t(i);
+        toHandler.push_back(since(sent[at], timed.arrivals[at]));
+        toApplied.push_back(since(sent[at], applied[at]));
+        reading.push_back(since(timed.readStarts[at], timed.readEnds[at]));
+        handingOver.push_back(since(timed.readEnds[at], timed.arrivals[at]));
+        handling.push_back(since(timed.arrivals[at], applied[at]));
     }
     printLatency(kind + ", display: publish -> GUI-thread message handler", figuresOf(toHandler));
     printLatency(kind + ", display: publish -> EventAppContextChanged", figuresOf(toApplied));
+    printLatency(QStringLiteral("  of which: body read on the AMQP worker"), figuresOf(reading));
+    printLatency(QStringLiteral("  of which: read -> GUI-thread message handler"), figuresOf(handingOver));
+    printLatency(QStringLiteral("  of which: handler -> EventAppContextChanged"), figuresOf(handling));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
