@@ -3,8 +3,10 @@
 // - latency of a "gs_update_context" message with a 30-line order, from publishing to the display's
 //   GUI-thread message handler and on to EventAppContextChanged, next to the bare consumer's receipt (one
 //   message in flight at a time, 1000 messages after 50 for warming up), and the same for a small context;
+//   the display's figure is split into its steps (receipt on the AMQP worker, body read, hand-over to the
+//   GUI thread, handling);
 // - the rate at which a burst of 10,000 small context messages, already queued, is drained and applied,
-//   next to the bare consumer's drain rate.
+//   next to the bare consumer's drain rate, in three rounds, each display burst right after a bare one.
 // The display side is the product's own: ServiceRabbit listens to the display's queue and hands every
 // delivery to the registered message handler, which checks and applies it with all its log lines (into
 // the in-memory log buffer) and health marks.
@@ -49,6 +51,7 @@ namespace {
 constexpr int warmUp = 50;
 constexpr int latencyMessages = 1000;
 constexpr int burstMessages = 10000;
+constexpr int burstRounds = 3;
 
 QString freshQueue()
 {
@@ -249,6 +252,7 @@ void displayLatency(
     publisher.join();
     std::vector<double> toHandler;
     std::vector<double> toApplied;
+    std::vector<double> toWorker;
     std::vector<double> reading;
     std::vector<double> handingOver;
     std::vector<double> handling;
@@ -256,12 +260,14 @@ void displayLatency(
         const auto at = size_t(i);
         toHandler.push_back(since(sent[at], timed.arrivals[at]));
         toApplied.push_back(since(sent[at], applied[at]));
+        toWorker.push_back(since(sent[at], timed.readStarts[at]));
         reading.push_back(since(timed.readStarts[at], timed.readEnds[at]));
         handingOver.push_back(since(timed.readEnds[at], timed.arrivals[at]));
         handling.push_back(since(timed.arrivals[at], applied[at]));
     }
     printLatency(kind + ", display: publish -> GUI-thread message handler", figuresOf(toHandler));
     printLatency(kind + ", display: publish -> EventAppContextChanged", figuresOf(toApplied));
+    printLatency(QStringLiteral("  of which: publish -> delivery on the AMQP worker"), figuresOf(toWorker));
     printLatency(QStringLiteral("  of which: body read on the AMQP worker"), figuresOf(reading));
     printLatency(QStringLiteral("  of which: read -> GUI-thread message handler"), figuresOf(handingOver));
     printLatency(QStringLiteral("  of which: handler -> EventAppContextChanged"), figuresOf(handling));
@@ -276,12 +282,14 @@ QString queuedBurst(BrokerAdmin& admin, const QByteArray& body, const QString& q
     admin.declareQueue(queue);
     for (int i = 0; i < burstMessages; ++i)
         admin.publish(queue, body);
-    // Publishing is asynchronous: wait until the broker holds them all (a passive declare counts them).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Publishing is asynchronous: wait until the broker holds them all (a passive declare counts them), so
+    // that draining is not held back by publishing.
+    for (int waited = 0; admin.messageCount(queue) < burstMessages && waited < 10000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return queue;
 }
 
-void bareBurst(BrokerAdmin& admin, const QByteArray& body)
+double bareBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body);
     std::atomic<int> arrived{0};
@@ -292,9 +300,10 @@ void bareBurst(BrokerAdmin& admin, const QByteArray& body)
     std::printf(
         "%-60s %8.0f messages/s\n", "bare rabbitmq-c consumer: burst drained", burstMessages / seconds);
     admin.deleteQueue(queue);
+    return burstMessages / seconds;
 }
 
-void displayBurst(BrokerAdmin& admin, const QByteArray& body)
+double displayBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body, displayQueue());
     int applied = 0;
@@ -315,6 +324,7 @@ void displayBurst(BrokerAdmin& admin, const QByteArray& body)
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
+    return burstMessages / seconds;
 }
 } // namespace
 
@@ -344,7 +354,14 @@ int main(int argc, char** argv)
     // The same path with a body that costs little to read: what the hand-over and the rules add.
     bareLatency(admin, small, QStringLiteral("small context"));
     displayLatency(admin, *timed, small, QStringLiteral("small context"));
-    bareBurst(admin, small);
-    displayBurst(admin, small);
+    // Bursts are short and the machine is shared: a few rounds, each display burst right after a bare one.
+    std::vector<double> ratios;
+    for (int round = 0; round < burstRounds; ++round) {
+        const double bare = bareBurst(admin, small);
+        ratios.push_back(displayBurst(admin, small) / bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "%-60s %8.2f\n", "display / bare burst rate, median of the rounds", ratios[ratios.size() / 2]);
     return 0;
 }
