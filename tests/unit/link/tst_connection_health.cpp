@@ -44,6 +44,37 @@ private slots:
         QCOMPARE(linktimes::plainText(std::nullopt), QString("null"));
     }
 
+    // The product's clock reads the local time as Qt's own local time does, in any zone.
+    void productClockReadsTheLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Moscow") << QByteArray("Europe/Moscow");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("half-hour offset") << QByteArray("Asia/Kolkata");
+    }
+    void productClockReadsTheLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        const std::optional<QByteArray> previous
+            = qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+        qputenv("TZ", zone);
+        tzset();
+        const QDateTime now = LinkTimings::currentLocalTime();
+        // Qt's local time follows TZ when it is read: everything is compared before TZ goes back.
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch(), Qt::LocalTime);
+        const qint64 apartMs = qAbs(now.msecsTo(QDateTime::currentDateTime()));
+        const int offset = now.offsetFromUtc();
+        const int localOffset = local.offsetFromUtc();
+        const QStringList texts{linktimes::plainText(now), linktimes::isoText(now)};
+        const QStringList localTexts{linktimes::plainText(local), linktimes::isoText(local)};
+        previous ? qputenv("TZ", *previous) : qunsetenv("TZ");
+        tzset();
+        QVERIFY(apartMs < 1000);
+        QCOMPARE(offset, localOffset);
+        QCOMPARE(texts, localTexts);
+    }
+
     void summaryLineCountsTheWindow()
     {
         ServiceConnectionHealth health;
