@@ -31,6 +31,7 @@
 #include "ToolsEventBus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -39,6 +40,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -289,16 +291,45 @@ QString queuedBurst(BrokerAdmin& admin, const QByteArray& body, const QString& q
     return queue;
 }
 
+// CPU time the calling thread has run.
+std::chrono::nanoseconds threadCpu()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// CPU time the threads of this process named `name` have run, from the scheduler's statistics.
+std::chrono::nanoseconds threadsCpu(const QByteArray& name)
+{
+    std::chrono::nanoseconds total{0};
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name
+            && schedstat.open(QIODevice::ReadOnly))
+            total += std::chrono::nanoseconds(schedstat.readAll().split(' ').value(0).toLongLong());
+    }
+    return total;
+}
+
+double perMessageUs(std::chrono::nanoseconds cpu)
+{
+    return std::chrono::duration<double, std::micro>(cpu).count() / burstMessages;
+}
+
 double bareBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body);
     std::atomic<int> arrived{0};
     std::atomic<bool> consuming{false};
     const auto start = Clock::now();
+    const auto cpuBefore = threadCpu();
     const auto received = bareConsume(queue, burstMessages, arrived, consuming);
     const double seconds = since(start, received.back()) / 1e6;
-    std::printf(
-        "%-60s %8.0f messages/s\n", "bare rabbitmq-c consumer: burst drained", burstMessages / seconds);
+    std::printf("%-60s %8.0f messages/s   CPU %.1f us/message\n", "bare rabbitmq-c consumer: burst drained",
+        burstMessages / seconds, perMessageUs(threadCpu() - cpuBefore));
     admin.deleteQueue(queue);
     return burstMessages / seconds;
 }
@@ -316,11 +347,15 @@ double displayBurst(BrokerAdmin& admin, const QByteArray& body)
                   loop.quit();
           });
     const auto start = Clock::now();
+    const auto cpuBefore = threadCpu();
     awaitTask(service<ServiceRabbit>().startListen(displayBroker()));
     if (applied < burstMessages)
         loop.exec();
     const double seconds = since(start, last) / 1e6;
-    std::printf("%-60s %8.0f contexts/s\n", "display: burst received and applied", burstMessages / seconds);
+    // The worker thread came with this listen: all its time is this burst's.
+    std::printf("%-60s %8.0f contexts/s   CPU %.1f us/context on the GUI thread, %.1f on the AMQP worker\n",
+        "display: burst received and applied", burstMessages / seconds, perMessageUs(threadCpu() - cpuBefore),
+        perMessageUs(threadsCpu("amqp")));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
