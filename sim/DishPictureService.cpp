@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 QByteArray encodeDishPicture(const QImage& image, const char* format)
@@ -113,6 +114,19 @@ void DishPictureService::registerRoutes(Router& router)
                 return picture(folder, params.value(QStringLiteral("name")));
             });
     }
+    router.add("GET", QStringLiteral("/images/moved/{name}"),
+        [](const HttpRequest& request, const Router::Params& params) {
+            return moved(request, params.value(QStringLiteral("name")));
+        });
+}
+
+HttpReply DishPictureService::moved(const HttpRequest& request, const QString& name)
+{
+    QByteArray location = request.queryValue(QStringLiteral("to")).toUtf8();
+    if (location.isEmpty())
+        location = name == u"loop.png" ? QByteArray("/images/moved/loop.png")
+                                       : "/images/dishes/" + QUrl::toPercentEncoding(name);
+    return HttpReply::empty(302).withHeader("Location", location);
 }
 
 HttpReply DishPictureService::picture(const QString& folder, const QString& name)

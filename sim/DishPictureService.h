@@ -17,7 +17,9 @@
 // - GET /images/dishes/transparent.png: 40 × 30 PNG, left half fully transparent, right half #0000FF at
 //   alpha 128;
 // - GET /images/dishes/not-an-image.png: announced as a PNG, its body is plain text;
-// - GET /images/promos/promo-N.jpg: a 1000 × 1000 promotion banner (JPEG), colours chosen by N.
+// - GET /images/promos/promo-N.jpg: a 1000 × 1000 promotion banner (JPEG), colours chosen by N;
+// - GET /images/moved/NAME: 302 to /images/dishes/NAME (a relative address), or to the address in the
+//   query's "to" when there is one; /images/moved/loop.png redirects to itself without end.
 // Any other name is 404.
 class DishPictureService {
 public:
@@ -25,6 +27,7 @@ public:
 
 private:
     HttpReply picture(const QString& folder, const QString& name);
+    static HttpReply moved(const HttpRequest& request, const QString& name);
 
     QHash<QString, QByteArray> _drawn;
 };

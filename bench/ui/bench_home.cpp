@@ -8,7 +8,8 @@
 //   bench_home start-bare     process start to the first frame of the bare window, and peak memory
 //
 // The process start is the time in nanoseconds in BENCH_T0 (taken by the caller just before it starts
-// the program). Results are one line of "key=value" pairs on standard output.
+// the program). Results are one line of "key=value" pairs on standard output; BENCH_SAMPLES=FILE also
+// writes the frame modes' samples to FILE, one per line.
 
 #include "App.h"
 #include "AppContext.h"
@@ -57,8 +58,23 @@ double msToNextFrame(QQuickWindow* window, const std::function<void()>& change)
     return ms;
 }
 
+// With BENCH_SAMPLES naming a file, every sample goes there too, one per line in the order taken: which
+// contexts were slow, not only how many.
+void writeSamples(const std::vector<double>& samples)
+{
+    const QByteArray path = qgetenv("BENCH_SAMPLES");
+    if (path.isEmpty())
+        return;
+    if (std::FILE* file = std::fopen(path.constData(), "w")) {
+        for (const double sample : samples)
+            std::fprintf(file, "%.2f\n", sample);
+        std::fclose(file);
+    }
+}
+
 void printPercentiles(const char* what, std::vector<double> samples)
 {
+    writeSamples(samples);
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double share) {
         return samples[std::min(

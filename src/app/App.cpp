@@ -5,6 +5,7 @@
 #include "CrashReporting.h"
 #include "DebugScreenshots.h"
 #include "DebugTools.h"
+#include "ImageCacheManager.h"
 #include "Log.h"
 #include "Logger.h"
 #include "QmlServices.h"
@@ -42,6 +43,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 namespace {
 // Owned by the application object, so it goes away before the application does.
@@ -180,6 +182,10 @@ QList<StartStep> App::initSteps()
         {QStringLiteral("ServicePayloads.init"), now([] { service<ServicePayloads>().init(); })},
         {QStringLiteral("ServiceTerminals.init"), now([] { service<ServiceTerminals>().init(); })},
         {QStringLiteral("ServiceAppContext"), now([] { service<ServiceAppContext>(); })},
+        // The former picture cache's folder goes, off the GUI thread (it may hold many files).
+        {QStringLiteral("ImageCacheManager.removeFormerDirectory"), now([] {
+             QThreadPool::globalInstance()->start([] { ImageCacheManager::removeFormerDirectory(); });
+         })},
         {QStringLiteral("ServiceConnectionHealth.init"),
             now([] { service<ServiceConnectionHealth>().init(); })},
         // From here on the stored debug switch decides whether the overlay icon shows.

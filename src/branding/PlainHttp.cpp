@@ -9,17 +9,60 @@
 #include <QNetworkRequest>
 #include <QScopedPointer>
 
-QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers)
+namespace {
+struct Answer {
+    PlainHttpResponse response;
+    // The redirect's target, resolved against the address asked; empty for any other answer.
+    QUrl location;
+};
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto defaultPort = [](const QUrl& url) { return url.scheme() == u"https" ? 443 : 80; };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+// Only what says which answers are welcome may go to another origin: any other header may be a
+// credential of the first one.
+PlainHttpHeaders headersFor(const QUrl& first, const QUrl& next, const PlainHttpHeaders& headers)
+{
+    if (sameOrigin(first, next))
+        return headers;
+    PlainHttpHeaders kept;
+    for (const auto& header : headers) {
+        if (header.first.compare("Accept", Qt::CaseInsensitive) == 0)
+            kept.append(header);
+    }
+    return kept;
+}
+
+// Why a redirect is not followed; empty when it may be.
+QString refusal(const QUrl& from, const QUrl& to, int hops)
+{
+    if (hops >= plainHttpMaxRedirects)
+        return QStringLiteral("more than %1 redirects").arg(plainHttpMaxRedirects);
+    if (!to.isValid() || (to.scheme() != u"http" && to.scheme() != u"https"))
+        return QStringLiteral("not an http(s) address");
+    if (from.scheme() == u"https" && to.scheme() == u"http")
+        return QStringLiteral("https to http");
+    return {};
+}
+
+// One GET, its redirect answered as it is.
+QCoro::Task<Answer> getOnce(QUrl url, PlainHttpHeaders headers)
 {
     // The reply resumes this coroutine from inside its own finished signal: both it and its manager
     // (its parent) may only go once control is back in the event loop.
     const QScopedPointer<QNetworkAccessManager, QScopedPointerDeleteLater> network(new QNetworkAccessManager);
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(plainHttpTimeout.count()));
-    // Headers carry a credential (the configuration service's key), which a followed redirect would copy
-    // to the new address: such a request answers with the 3xx itself. Bare downloads may follow.
-    if (!headers.isEmpty())
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : std::as_const(headers))
         request.setRawHeader(name, value);
 
@@ -36,10 +79,31 @@ QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers)
             error);
         throw PlainHttpError(QStringLiteral("GET %1: %2").arg(url.toDisplayString(), error).toStdString());
     }
-    PlainHttpResponse response{status.toInt(),
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll()};
+    Answer answer{
+        PlainHttpResponse{status.toInt(),
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll()},
+        {}};
     logI(QStringLiteral("GET %1 status[%2] bytes[%3] ms[%4]")
-             .arg(url.toDisplayString(), QString::number(response.status),
-                 QString::number(response.body.size()), QString::number(clock.elapsed())));
-    co_return response;
+             .arg(url.toDisplayString(), QString::number(answer.response.status),
+                 QString::number(answer.response.body.size()), QString::number(clock.elapsed())));
+    if (isRedirect(answer.response.status) && reply->hasRawHeader("Location"))
+        answer.location = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    co_return answer;
+}
+} // namespace
+
+QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers)
+{
+    const QUrl first = url;
+    for (int hops = 0;; ++hops) {
+        Answer answer = co_await getOnce(url, headersFor(first, url, headers));
+        if (answer.location.isEmpty())
+            co_return std::move(answer.response);
+        if (const QString why = refusal(url, answer.location, hops); !why.isEmpty()) {
+            logW(QStringLiteral("GET %1: redirect to %2 not followed: %3")
+                     .arg(url.toDisplayString(), answer.location.toDisplayString(), why));
+            co_return std::move(answer.response);
+        }
+        url = answer.location;
+    }
 }

@@ -10,8 +10,9 @@
 #include <chrono>
 #include <stdexcept>
 
-// A bare HTTP GET for the configuration service and font files: no token, no interceptors, a time-out
-// when nothing arrives for 30 s. One line of log per request, without headers (they carry the secret).
+// A bare HTTP GET for the configuration service, font files and pictures: no token, no interceptors, a
+// time-out when nothing arrives for 30 s. One line of log per request, without headers (they carry the
+// secret).
 struct PlainHttpResponse {
     int status = 0;
     QString reason;
@@ -27,8 +28,10 @@ public:
 using PlainHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 inline constexpr std::chrono::milliseconds plainHttpTimeout{30000};
+inline constexpr int plainHttpMaxRedirects = 5;
 
 // Answers with the status and body of any HTTP answer (error statuses included); throws PlainHttpError
-// when there is none. A request with headers never follows a redirect (its answer is the 3xx); one
-// without follows it.
+// when there is none. Redirects are followed, up to plainHttpMaxRedirects, never from https to http (the
+// answer is then the redirect itself). The headers go along to the same origin (scheme, host, port);
+// to another one only "Accept" goes, since any other header may be a credential of the first.
 QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers = {});

@@ -24,11 +24,35 @@ QString ImageCacheManager::defaultDirectory()
         .filePath(QStringLiteral("images"));
 }
 
+QString ImageCacheManager::formerDirectory()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("network-images"));
+}
+
+void ImageCacheManager::removeFormerDirectory(const QString& directory)
+{
+    const QFileInfo former(directory);
+    if (former.isSymLink()) {
+        QFile::remove(directory);
+        return;
+    }
+    if (former.isDir())
+        QDir(directory).removeRecursively();
+}
+
 ImageCacheManager::ImageCacheManager() : ImageCacheManager(defaultDirectory()) { }
 
-ImageCacheManager::ImageCacheManager(QString directory, qint64 maximumBytes)
-    : _directory(std::move(directory)), _maximumBytes(maximumBytes)
+ImageCacheManager::ImageCacheManager(
+    QString directory, qint64 maximumBytes, std::chrono::milliseconds retryFailedAfter)
+    : _directory(std::move(directory)), _maximumBytes(maximumBytes), _retryFailedAfter(retryFailedAfter)
 {
+}
+
+bool ImageCacheManager::hasFailed(const QString& url) const
+{
+    const auto found = _failures.constFind(url);
+    return found != _failures.cend() && !found->retryAt.hasExpired();
 }
 
 QString ImageCacheManager::pathFor(const QString& url) const
@@ -80,17 +104,23 @@ QCoro::Task<ImageCacheManager::CachedFile> ImageCacheManager::getFile(QString ur
     if (const std::optional<QString> cached = getFileFromCache(url)) {
         found = CachedFile{*cached, {}, true};
     } else {
+        if (hasFailed(url))
+            throw ImageDownloadError(_failures.value(url).error.toStdString());
         const QString path = pathFor(url);
-        std::exception_ptr failure;
+        std::optional<QString> failure;
         try {
             const QString downloaded = co_await downloadFile(url, std::move(headers));
             found = CachedFile{downloaded, {}, false};
-        } catch (const ImageDownloadError&) {
-            failure = std::current_exception();
+            _failures.remove(url);
+        } catch (const ImageDownloadError& error) {
+            failure = QString::fromUtf8(error.what());
         }
         // A stale copy is better than no picture while the network fails.
-        if (failure && !QFileInfo(path).isFile())
-            std::rethrow_exception(failure);
+        if (failure && !QFileInfo(path).isFile()) {
+            _failures.removeIf([](const auto& entry) { return entry.value().retryAt.hasExpired(); });
+            _failures.insert(url, Failure{*failure, QDeadlineTimer(_retryFailedAfter)});
+            throw ImageDownloadError(failure->toStdString());
+        }
         if (failure)
             found = CachedFile{path, {}, true};
     }

@@ -10,12 +10,14 @@ void ServiceAppContext::setContext(AppContext context)
     // The context it replaces is let go only after the listeners ran: freeing a long order's records
     // would otherwise hold back the screens.
     const std::optional<AppContext> replaced = std::exchange(_context, std::move(context));
+    ++_revision;
     service<ToolsEventBus>().post(EventAppContextChanged{});
 }
 
 void ServiceAppContext::clear()
 {
     _context.reset();
+    ++_revision;
     service<ToolsEventBus>().post(EventAppContextChanged{});
 }
 

@@ -17,6 +17,9 @@ public:
     // Absent until the first context arrives and after clear().
     const std::optional<AppContext>& context() const { return _context; }
     const QStringList& brokenImageUrls() const { return _brokenImageUrls; }
+    // Counts the replacements of the context (setContext and clear), so that a reader can tell a new
+    // context from a second announcement of the one it has (a broken image recorded meanwhile).
+    quint64 revision() const { return _revision; }
 
     // Replaces the context, then posts EventAppContextChanged on the registered event bus; listeners
     // have run when this returns.
@@ -36,5 +39,6 @@ public:
 
 private:
     std::optional<AppContext> _context;
+    quint64 _revision = 0;
     QStringList _brokenImageUrls;
 };

@@ -62,10 +62,18 @@ DebugPayload examplePayload()
     return payload;
 }
 
-QQuickItem* newestNamed(QQuickWindow* window, const QString& name)
+// The newest item of that name below the root. A route's items are children in the item tree, not object
+// children of the window's content item, so they are looked for item by item.
+QQuickItem* newestNamed(QQuickItem* root, const QString& name)
 {
-    const QList<QQuickItem*> all = window->contentItem()->findChildren<QQuickItem*>(name);
-    return all.isEmpty() ? nullptr : all.last();
+    QQuickItem* found = nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found = child;
+        if (QQuickItem* below = newestNamed(child, name))
+            found = below;
+    }
+    return found;
 }
 } // namespace
 
@@ -88,7 +96,8 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
         co_await QCoro::sleepFor(100ms);
         if (!window)
             co_return;
-        logs = window->contentItem()->findChild<ScreenLogsState*>();
+        QQuickItem* route = newestNamed(window->contentItem(), QStringLiteral("route_ScreenLogs"));
+        logs = route ? route->findChild<ScreenLogsState*>() : nullptr;
         if (logs && logs->chipState(QStringLiteral("Request")) == QLatin1String("enabled"))
             break;
     }
@@ -110,7 +119,7 @@ QCoro::Task<> saveDebugScreenshots(QPointer<QQuickWindow> window, QString direct
     co_await QCoro::sleepFor(settleTime);
     if (!window)
         co_return;
-    if (auto* data = newestNamed(window, QStringLiteral("debugData")))
+    if (QQuickItem* data = newestNamed(window->contentItem(), QStringLiteral("debugData")))
         data->setProperty("expandedIds",
             QStringList{QStringLiteral("2/3"), QStringLiteral("2/3/2"), QStringLiteral("2/3/3")});
     co_await QCoro::sleepFor(settleTime);

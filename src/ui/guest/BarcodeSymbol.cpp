@@ -36,12 +36,14 @@ void BarcodeSymbol::componentComplete()
     encode();
 }
 
-// Text and type set while the item is created are encoded once, when it is complete.
+// Text and type set while the item is created are encoded once, when it is complete. No text is no
+// symbol: a card without its data yet is not an encoder error.
 void BarcodeSymbol::encode()
 {
     if (!isComponentComplete())
         return;
-    const std::optional<QByteArray> svg = BarcodeRenderer::makeSvg(_text, _type);
+    const std::optional<QByteArray> svg
+        = _text.isEmpty() ? std::nullopt : BarcodeRenderer::makeSvg(_text, _type);
     _svg = svg.value_or(QByteArray());
     _renderer = svg ? std::make_unique<QSvgRenderer>(*svg) : nullptr;
     emit symbolChanged();

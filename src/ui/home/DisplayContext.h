@@ -12,17 +12,19 @@
 // The current display context for QML (the singleton "DisplayContext"): the context as the views pass it
 // on to their models (a SharedContext; null without a context), the greeting images and promotions
 // without broken images, the order's recommended dishes, and the recording of a broken image.
-// Everything is read afresh from ServiceAppContext on EventAppContextChanged, then `changed` fires. The
-// record is copied once per change and shared by every view; the lists the promotions bar reads are the
-// only parts turned into JS values.
+// Everything is read afresh from ServiceAppContext on EventAppContextChanged, and each property
+// announces a change only when its value changed: a recorded broken image leaves the context record and
+// the other lists alone, and a new context with the same promotions leaves the promotions bar alone. The
+// record is copied once per new context and shared by every view; the lists the promotions bar reads are
+// the only parts turned into JS values.
 class DisplayContext : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariant context READ context NOTIFY changed)
-    Q_PROPERTY(QStringList greetingImages READ greetingImages NOTIFY changed)
-    Q_PROPERTY(QVariantList promotions READ promotions NOTIFY changed)
+    Q_PROPERTY(QVariant context READ context NOTIFY contextChanged)
+    Q_PROPERTY(QStringList greetingImages READ greetingImages NOTIFY greetingImagesChanged)
+    Q_PROPERTY(QVariantList promotions READ promotions NOTIFY promotionsChanged)
     // The recommendation list of the order's loyalty block (JSON keys of Recommendation); empty without
     // an order.
-    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY changed)
+    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY recommendationsChanged)
 
 public:
     explicit DisplayContext(QObject* parent = nullptr);
@@ -37,12 +39,17 @@ public:
     Q_INVOKABLE bool markImageBroken(const QString& url);
 
 signals:
-    void changed();
+    void contextChanged();
+    void greetingImagesChanged();
+    void promotionsChanged();
+    void recommendationsChanged();
 
 private:
     void refresh();
 
     QVariant _context;
+    // The holder's revision the record was copied at.
+    std::optional<quint64> _revision;
     QStringList _greetingImages;
     QVariantList _promotions;
     QVariantList _recommendations;

@@ -3,6 +3,7 @@
 #include "CachedImage.h"
 #include "CarouselPaging.h"
 #include "Events.h"
+#include "ImageCacheManager.h"
 #include "Log.h"
 #include "PromoPages.h"
 #include "ServiceAppContext.h"
@@ -34,13 +35,17 @@ void PromoBarModel::initAllItems()
     _pages.clear();
     for (const promopages::Page& page : promopages::initAllItems(_promotions, _recommendations))
         _pages.append(page.toVariant());
+    _strip.setPages(_pages, virtualPageCount());
     emit pagesChanged();
 }
 
 QStringList PromoBarModel::preloadSources() const
 {
-    const auto imageOf
-        = [](const QVariant& item) { return item.toMap().value(QStringLiteral("imageUrl")).toString(); };
+    const ImageCacheManager& cache = service<ImageCacheManager>();
+    const auto imageOf = [&cache](const QVariant& item) {
+        const QString url = item.toMap().value(QStringLiteral("imageUrl")).toString();
+        return cache.hasFailed(url) ? QString() : url;
+    };
     QStringList sources;
     for (const QVariant& promotion : _promotions) {
         if (const QString url = imageOf(promotion); !url.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PromoStripModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,8 @@ class PromoBarModel : public QObject {
     Q_PROPERTY(QVariantList pages READ pages NOTIFY pagesChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged)
     Q_PROPERTY(int virtualPageCount READ virtualPageCount NOTIFY pagesChanged)
+    // The carousel's model: one row per virtual page, changed in place when the pages change.
+    Q_PROPERTY(PromoStripModel* strip READ strip CONSTANT)
     Q_PROPERTY(int initialPage READ initialPage NOTIFY pagesChanged)
     Q_PROPERTY(bool singlePromotion READ singlePromotion NOTIFY pagesChanged)
     Q_PROPERTY(QStringList preloadSources READ preloadSources NOTIFY pagesChanged)
@@ -31,11 +35,13 @@ public:
     const QVariantList& pages() const { return _pages; }
     int pageCount() const { return static_cast<int>(_pages.size()); }
     int virtualPageCount() const;
+    PromoStripModel* strip() { return &_strip; }
     int initialPage() const;
     bool singlePromotion() const { return _promotions.size() == 1; }
 
     // The image sources of every promotion and dish that has a picture (dish photos through the dish
-    // image service), so the bar can load them all before their pages turn up.
+    // image service), so the bar can load them all before their pages turn up; pictures whose download
+    // failed a moment ago are left out.
     QStringList preloadSources() const;
 
     // The page (0 … pageCount − 1) a scroll position, in virtual pages, shows.
@@ -58,4 +64,5 @@ private:
     QVariantList _promotions;
     QVariantList _recommendations;
     QVariantList _pages;
+    PromoStripModel _strip;
 };

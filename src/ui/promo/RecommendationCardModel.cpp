@@ -48,6 +48,11 @@ QString RecommendationCardModel::imageUrl() const
     return _recommendation.value(QStringLiteral("imageUrl")).toString();
 }
 
+bool RecommendationCardModel::imageMissing() const
+{
+    return _imageMissing || imageUrl().isEmpty() || service<ServiceDishImages>().hasFailed(imageUrl());
+}
+
 QColor RecommendationCardModel::cardColor() const
 {
     if (const std::optional<QColor> side = service<ServiceDishImages>().getColor(imageUrl()))

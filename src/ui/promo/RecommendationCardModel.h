@@ -36,7 +36,9 @@ public:
 
     QColor cardColor() const;
     QString imageSource() const;
-    bool imageMissing() const { return _imageMissing || imageUrl().isEmpty(); }
+    // No address, a photo that failed on this card, or one whose download failed a moment ago (it is not
+    // asked for again).
+    bool imageMissing() const;
     // The dish name with prices bound to their sign, in capitals when the design asks for it.
     QString nameText() const;
     // The preset's small style drawn at weight 600 and width 80 with a line height of 7/6.

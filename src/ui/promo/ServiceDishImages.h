@@ -32,6 +32,8 @@ public:
     // samples its colour the first time. Throws when the photo cannot be fetched or decoded.
     QCoro::Task<FileResponse> getImageFile(QString url);
     std::optional<QString> getFileFromCache(const QString& url) const;
+    // True while the photo's failed download is not tried again: the card shows its placeholder at once.
+    bool hasFailed(const QString& url) const { return _cacheManager->hasFailed(url); }
 
     void clearCache() { _colors.clear(); }
 

@@ -1,5 +1,7 @@
 #include "SliderIndicatorModel.h"
 
+#include "ReadableColor.h"
+
 #include "CarouselPaging.h"
 
 void SliderIndicatorModel::setCount(int count)
@@ -36,4 +38,12 @@ QString SliderIndicatorModel::counterText() const
     return carousel::indicatorKind(_count) == carousel::IndicatorKind::counter
         ? carousel::counterText(_currentIndex, _count)
         : QString();
+}
+
+QColor SliderIndicatorModel::readableTextColor(const QColor& backdrop, const QVariantList& candidates)
+{
+    QList<QColor> colors;
+    for (const QVariant& candidate : candidates)
+        colors.append(candidate.value<QColor>());
+    return readable::textColorOn(backdrop, colors);
 }

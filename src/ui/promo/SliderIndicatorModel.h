@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // What WidgetSliderIndicator draws for a number of pages and the current one: "none", "dots" or
@@ -23,6 +25,10 @@ public:
     void setCurrentIndex(int currentIndex);
     QString kind() const;
     QString counterText() const;
+
+    // The first of the text colours (in order of preference) that is readable on the counter's
+    // translucent backdrop whatever picture lies behind it.
+    Q_INVOKABLE static QColor readableTextColor(const QColor& backdrop, const QVariantList& candidates);
 
 signals:
     void changed();

@@ -23,6 +23,9 @@ Item {
     readonly property real indicatorLift: Design.isClassic ? Scaling.h(10) : Scaling.h(20)
     readonly property real pageSide: Math.min(DisplayScale.isWideScreen ? Scaling.f(500) : Scaling.w(344),
                                               width, height)
+    // The square screen's column is narrow: a page of dishes takes the bar's whole height there, so that its
+    // cards are not cut down to the square's height and their names stay readable.
+    readonly property real dishPageHeight: DisplayScale.isWideScreen ? pageSide : Math.max(pageSide, height)
 
     // One automatic turn: back to the middle of the strip when near its ends, then on to the next page.
     function turn() {
@@ -89,15 +92,15 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         interactive: pages.pageCount > 1
         cacheBuffer: Math.max(0, width)
-        model: pages.virtualPageCount
+        // Pages whose content stays keep their delegates when the lists change.
+        model: pages.strip
         Component.onCompleted: bar.showPage(0)
         onWidthChanged: Qt.callLater(function() { bar.showPage(bar.shownIndex) })
         onMovementEnded: autoTurn.restart()
 
         delegate: Item {
             id: slot
-            required property int index
-            readonly property var page: pages.pages[index % Math.max(1, pages.pageCount)]
+            required property var page
 
             width: pager.width
             height: pager.height
@@ -106,9 +109,8 @@ Item {
             visible: x + width > pager.contentX && x < pager.contentX + pager.width
 
             Item {
-                id: square
                 width: bar.pageSide
-                height: bar.pageSide
+                height: slot.page && slot.page.isPromotion ? bar.pageSide : bar.dishPageHeight
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
 

@@ -21,6 +21,9 @@ Item {
                                                            Design.modern.colorBasic202020)
     readonly property color backdropColor: Design.configSwitch(Qt.rgba(1, 1, 1, 0.8), Qt.rgba(0, 0, 0, 0.55),
                                                                Qt.rgba(1, 1, 1, 0.8))
+    // The counter's text is small: its backdrop hides more of the picture behind it.
+    readonly property color counterBackdropColor: Design.configSwitch(backdropColor, Qt.rgba(0, 0, 0, 0.7),
+                                                                      backdropColor)
 
     visible: kind !== "none"
 
@@ -67,14 +70,20 @@ Item {
         visible: indicator.kind === "counter"
         anchors.fill: parent
         radius: 12
-        color: indicator.backdropColor
+        color: indicator.counterBackdropColor
 
         AppText {
             anchors.centerIn: parent
             textStyle: Design.configSwitch(Design.basic.styleSmall12, Design.classic.styleSmall12,
                                            Design.modern.styleSmall12)
-            color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                                       Design.modern.colorBasic202020)
+            objectName: "WidgetSliderIndicator_counterText"
+            // The preset's colour when it reads well on the backdrop over any picture, else the preset's
+            // lightest or darkest colour that does (the light colour theme swaps them).
+            color: paging.readableTextColor(indicator.counterBackdropColor,
+                                            Design.configSwitch([Design.basic.color101010, Design.basic.colorBasicF8F8F8],
+                                                                [Design.classic.colorBasicD8D8D8, Design.classic.colorBasicF8F8F8,
+                                                                 Design.classic.colorBasic080808],
+                                                                [Design.modern.colorBasic202020, Design.modern.colorBasicF0F0F0]))
             text: indicator.counterText
         }
     }

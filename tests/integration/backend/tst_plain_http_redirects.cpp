@@ -4,14 +4,24 @@
 #include "SimulatorProcess.h"
 #include "TestMain.h"
 
+#include <QImage>
+#include <QJsonObject>
+#include <QSslConfiguration>
+
 using testsupport::awaitTask;
 
-// The bare GET of the configuration service carries its key in a header: it never follows a redirect,
-// which would hand the key to the new address. A font download carries nothing and follows.
+// The bare GET of the configuration service, fonts and pictures follows redirects: within one origin
+// with every header, to another origin with "Accept" only (the configuration service's key never leaves
+// its origin), never from https to http and at most plainHttpMaxRedirects times.
 class TestPlainHttpRedirects : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testsupport::SimulatorProcess> _sim;
+
+    QJsonObject headersAt(const QString& path, int request = 0)
+    {
+        return _sim->requests(path)[request].toObject().value("headers").toObject();
+    }
 
 private slots:
     void initTestCase()
@@ -19,36 +29,76 @@ private slots:
         _sim = std::make_unique<testsupport::SimulatorProcess>();
         QString error;
         QVERIFY2(_sim->start(&error), qPrintable(error));
+        QSslConfiguration::setDefaultConfiguration(_sim->sslConfiguration());
     }
 
     void init() { QCOMPARE(_sim->admin("POST", "/admin/reset").status, 200); }
 
-    void onlyBareDownloadsFollowRedirects_data()
+    void anotherOriginGetsNoCredential_data()
     {
         QTest::addColumn<bool>("withKey");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<int>("reachedTarget");
-        QTest::newRow("configuration service key") << true << 307 << 0;
-        QTest::newRow("font download") << false << 404 << 1;
+        QTest::newRow("configuration service key") << true;
+        QTest::newRow("font download") << false;
     }
-    void onlyBareDownloadsFollowRedirects()
+    void anotherOriginGetsNoCredential()
     {
         QFETCH(bool, withKey);
-        QFETCH(int, status);
-        QFETCH(int, reachedTarget);
         testsupport::Redirector redirector(_sim->httpUrl());
         QVERIFY(redirector.listen());
-        PlainHttpHeaders headers;
+        PlainHttpHeaders headers{{"Accept", "font/ttf"}};
         if (withKey)
             headers.append(qMakePair(QByteArray("Authorization"), QByteArray("config-service-key-123")));
         const PlainHttpResponse response
             = awaitTask(plainGet(QUrl(redirector.url() + "/fonts/brand.ttf"), headers));
         QCOMPARE(redirector.served(), 1);
-        QCOMPARE(response.status, status);
-        const QJsonArray reached = _sim->requests("/fonts/brand.ttf");
-        QCOMPARE(reached.size(), reachedTarget);
-        for (const QJsonValue& request : reached)
-            QVERIFY(!request["headers"].toObject().contains("authorization"));
+        QCOMPARE(response.status, 404);
+        QCOMPARE(_sim->requests("/fonts/brand.ttf").size(), 1);
+        QVERIFY(!headersAt("/fonts/brand.ttf").contains("authorization"));
+        QCOMPARE(headersAt("/fonts/brand.ttf").value("accept").toString(), QStringLiteral("font/ttf"));
+    }
+
+    // A picture moved within its origin (a relative address) arrives with the headers asked with.
+    void sameOriginKeepsTheHeaders_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("http") << false;
+        QTest::newRow("https") << true;
+    }
+    void sameOriginKeepsTheHeaders()
+    {
+        QFETCH(bool, tls);
+        const QUrl base = tls ? _sim->httpsUrl() : _sim->httpUrl();
+        const PlainHttpResponse response
+            = awaitTask(plainGet(QUrl(base.toString() + "/images/moved/corners.png"),
+                {{"Accept", "image/png"}, {"Authorization", "same-origin-key-123"}}));
+        QCOMPARE(response.status, 200);
+        QVERIFY(QImage::fromData(response.body).width() == 40);
+        const QJsonObject headers = headersAt("/images/dishes/corners.png");
+        QCOMPARE(headers.value("accept").toString(), QStringLiteral("image/png"));
+        QCOMPARE(headers.value("authorization").toString(), QStringLiteral("same-origin-key-123"));
+    }
+
+    // The answer is then the redirect itself.
+    void unsafeOrEndlessRedirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("reachedTarget");
+        const QString insecure = QString::fromLatin1(
+            QUrl::toPercentEncoding(_sim->httpUrl("/images/dishes/corners.png").toString()));
+        QTest::newRow("https to http")
+            << "/images/moved/corners.png?to=" + insecure << "/images/dishes/corners.png" << 0;
+        QTest::newRow("endless") << "/images/moved/loop.png"
+                                 << "/images/moved/loop.png" << 1 + plainHttpMaxRedirects;
+    }
+    void unsafeOrEndlessRedirectsAreNotFollowed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, target);
+        QFETCH(int, reachedTarget);
+        const PlainHttpResponse response = awaitTask(plainGet(_sim->httpsUrl(path)));
+        QCOMPARE(response.status, 302);
+        QCOMPARE(_sim->requests(target).size(), reachedTarget);
     }
 };
 

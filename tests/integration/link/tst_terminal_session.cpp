@@ -221,6 +221,52 @@ private slots:
             + _pos["terminal_id"].toString() + "] currentPosScreen["));
     }
 
+    // A subscription answered by the POS before the last context that came through the broker would bring
+    // back a state the cashier has already left; an answer completed after it is the newer state.
+    void subscriptionAnswerAgainstTheLastBusContext_data()
+    {
+        QTest::addColumn<int>("busContextAgeSecs"); // of its "created_at", against the real clock
+        QTest::addColumn<bool>("answerApplied");
+        QTest::newRow("bus context sent after the answer") << -600 << false;
+        QTest::newRow("bus context sent before the answer") << 600 << true;
+    }
+    void subscriptionAnswerAgainstTheLastBusContext()
+    {
+        QFETCH(int, busContextAgeSecs);
+        QFETCH(bool, answerApplied);
+        pair();
+        awaitTask(terminals().sendConnect(false, false));
+        // The simulator completes the task at the real time; the display's clock is put an hour ahead so
+        // that a bus context "from the future" of the simulator is still one it trusts.
+        const QDateTime realNow = QDateTime::currentDateTimeUtc();
+        _clock->now = realNow.addSecs(3600).toLocalTime();
+        const QString busOrderId = QStringLiteral("заказ-из-шины");
+        const QJsonObject busContext{{"terminalId", _pos["terminal_id"]}, {"currentPosScreen", "OrderScreen"},
+            {"orderOpened", true}, {"order", QJsonObject{{"id", busOrderId}, {"number", "7"}}}};
+        const QJsonObject task{{"id", "bus-1"}, {"terminal_id", terminals().terminalId()},
+            {"component_key", "guest-screen-app"}, {"relative_expiration", 60},
+            {"method", "gs_update_context"},
+            {"created_at", realNow.addSecs(-busContextAgeSecs).toString(Qt::ISODateWithMs)},
+            {"payload", busContext}};
+        service<RabbitMessageHandler>().onMessage(QJsonDocument(
+            QJsonObject{{"method", "create_task"},
+                {"data", task}}).toJson(QJsonDocument::Compact));
+        QCOMPARE(service<ServiceAppContext>().context()->order->id, busOrderId);
+
+        const std::optional<TaskResponse> answer
+            = awaitTask(terminals().sendSubscribe({.isShowDefaultErrors = false, .source = "таймер"}));
+        QVERIFY(answer);
+        QCOMPARE(answer->status, TaskStatus::done);
+        QVERIFY(terminals().isSubscriptionTimerActive()); // the subscription itself succeeded either way
+
+        const AppContext& shown = *service<ServiceAppContext>().context();
+        QCOMPARE(shown == AppContext::fromJson(*answer->result), answerApplied);
+        QCOMPARE(shown.order && shown.order->id == busOrderId, !answerApplied);
+        QCOMPARE(
+            _log->contains("sendSubscribe[таймер] контекст не применен: ответ updatedAt["), !answerApplied);
+        QCOMPARE(_log->contains("sendSubscribe[таймер] контекст применен"), answerApplied);
+    }
+
     void failedSubscriptions_data()
     {
         QTest::addColumn<QJsonObject>("mode"); // of the simulated POS; empty: a failing request instead

@@ -159,6 +159,46 @@ private slots:
         QVERIFY(!sent.first().toObject().value("headers").toObject().contains("authorization"));
     }
 
+    // A photo moved to another address arrives, asked for with the same "Accept" header, and is kept
+    // under the address the card named.
+    void photoBehindARedirect()
+    {
+        setBackgroundDish(QStringLiteral("color_right"));
+        const QString url = _sim.httpUrl().toString() + "/images/moved/corners.png";
+        const ServiceDishImages::FileResponse file = fetch(url);
+        QVERIFY(!file.fromCache);
+        QCOMPARE(images().getColor(url), std::optional(QColor(255, 255, 255)));
+        const QJsonArray sent = _sim.requests("/images/dishes/corners.png", "GET");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toObject().value("headers").toObject().value("accept").toString(),
+            QString::fromLatin1(ServiceDishImages::acceptedImageTypes));
+        QVERIFY(images().getFileFromCache(url));
+    }
+
+    // A photo whose download failed is not asked for again for a while: the answer is the recorded
+    // failure at once. Once that while is over, it is asked for again.
+    void failedPhotoIsNotFetchedAgainForAWhile_data()
+    {
+        QTest::addColumn<int>("retryAfterMs");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("within the while") << 600000 << 1;
+        QTest::newRow("after it") << 0 << 2;
+    }
+    void failedPhotoIsNotFetchedAgainForAWhile()
+    {
+        QFETCH(int, retryAfterMs);
+        QFETCH(int, requests);
+        ServiceRegistry::instance().registerInstance<ServiceDishImages>(
+            std::make_shared<ServiceDishImages>(std::make_shared<ImageCacheManager>(_cacheDir->path(),
+                ImageCacheManager::defaultMaximumBytes, std::chrono::milliseconds(retryAfterMs))));
+        const QString url = picture("absent.png");
+        QVERIFY(!images().hasFailed(url));
+        for (int attempt = 0; attempt < 2; ++attempt)
+            QVERIFY_THROWS_EXCEPTION(std::exception, fetch(url));
+        QCOMPARE(requestsFor("absent.png"), requests);
+        QCOMPARE(images().hasFailed(url), retryAfterMs > 0);
+    }
+
     // A second load comes from the disk cache, without a request, and keeps the colour computed once.
     void secondLoadComesFromTheCache()
     {

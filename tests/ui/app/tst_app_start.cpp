@@ -11,7 +11,10 @@
 #include "UnhandledErrors.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -87,7 +90,26 @@ private slots:
                 "ToolsProgressIndicator.setBuilder", "Translate.init", "ServiceOrvaneBuildConfig.init",
                 "ServiceAssets.init", "ToolsFigma.init", "ServiceAuth.init", "ServiceDevice.init",
                 "ServicePayloads.init", "ServiceTerminals.init", "ServiceAppContext",
-                "ServiceConnectionHealth.init", "ServiceOrvaneDebug.setDebugEnabled"}));
+                "ImageCacheManager.removeFormerDirectory", "ServiceConnectionHealth.init",
+                "ServiceOrvaneDebug.setDebugEnabled"}));
+    }
+
+    // The former picture cache's folder goes at start; the picture cache of today stays.
+    void formerPictureCacheGoesAtStart()
+    {
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        for (const char* folder : {"network-images/nested", "images"}) {
+            QVERIFY(cache.mkpath(QString::fromLatin1(folder)));
+            QFile file(cache.filePath(QString::fromLatin1(folder) + "/picture"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const StartStep& step : App::initSteps()) {
+            if (step.name == u"ImageCacheManager.removeFormerDirectory")
+                testsupport::awaitTask(step.run());
+        }
+        QTRY_VERIFY(!cache.exists(QStringLiteral("network-images")));
+        QVERIFY(cache.exists(QStringLiteral("images/picture")));
+        QVERIFY(QFile::remove(cache.filePath(QStringLiteral("images/picture"))));
     }
 
     void failingStepEndsTheSequence()

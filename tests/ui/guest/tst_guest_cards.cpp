@@ -198,6 +198,12 @@ private slots:
         QTRY_COMPARE(testsupport::readSymbol(picture(barcode)).format, ZXing::BarcodeFormat::QRCode);
         QCOMPARE(testsupport::readSymbol(picture(barcode)).text, QStringLiteral("LOYALTY-7"));
         QCOMPARE(loggedLines(QStringLiteral("Barcode error")), errorsBefore + 1);
+
+        // No data is an empty box, not an encoder error.
+        QObject* symbol = barcode->findChild<QObject*>(QStringLiteral("WidgetBarcode_symbol"));
+        barcode->setProperty("text", QString());
+        QTRY_VERIFY(symbol->property("svg").toString().isEmpty());
+        QCOMPARE(loggedLines(QStringLiteral("Barcode error")), errorsBefore + 1);
     }
 
     // The known guest's card: name, points, and the greeting message or the recommendations heading, in a

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -104,6 +105,9 @@ class TestPromoBarView : public QObject {
     testsupport::SimulatorProcess _sim{
         testsupport::SimulatorProcess::Options{.tls = false, .extraArguments = {}, .broker = false}};
     std::unique_ptr<QQuickWindow> _window;
+    // The lists the bar was shown with.
+    QVariantList _promotions;
+    QVariantList _recommendations;
 
     // Shows the bar with the promotions and recommendations of an example context, as the display
     // context hands them to QML (its JSON form), its pictures served by the simulator.
@@ -123,7 +127,8 @@ class TestPromoBarView : public QObject {
                                         .toObject()
                                         .value("loyalty")
                                         .toObject();
-        QVariantList promotions;
+        QVariantList& promotions = _promotions;
+        promotions.clear();
         for (const Promotion& promotion : service<ServiceAppContext>().getPromotions())
             promotions
                 << QJsonDocument::fromJson(json::dump(promotion.toJson()).toUtf8()).object().toVariantMap();
@@ -136,9 +141,9 @@ class TestPromoBarView : public QObject {
             qWarning() << component.errors();
             return nullptr;
         }
-        QObject* created = component.createWithInitialProperties(
-            {{"width", size.width()}, {"height", size.height()}, {"promotions", promotions},
-                {"recommendations", loyalty.value("recommendations").toArray().toVariantList()}});
+        _recommendations = loyalty.value("recommendations").toArray().toVariantList();
+        QObject* created = component.createWithInitialProperties({{"width", size.width()},
+            {"height", size.height()}, {"promotions", promotions}, {"recommendations", _recommendations}});
         _window.reset(qobject_cast<QQuickWindow*>(created));
         if (!_window)
             return nullptr;
@@ -202,6 +207,18 @@ private slots:
         }
     }
 
+    // The square screen's narrow column: a page of dishes takes the bar's height, so the cards fill the
+    // width of their cells instead of shrinking to the square's height.
+    void dishCardsFillTheirCellsOnTheSquareScreen()
+    {
+        QQuickItem* bar = show("order-promotions.json", {768, 768});
+        QVERIFY(bar);
+        const double cellWidth = (bar->property("pageSide").toDouble() - 10) / 2;
+        QTRY_COMPARE(shown(_window.get(), "WidgetRecommendation_card").size(), 4);
+        for (QQuickItem* card : shown(_window.get(), "WidgetRecommendation_card"))
+            QVERIFY2(card->width() >= cellWidth - 1, qPrintable(QString::number(card->width())));
+    }
+
     void sevenPagesShowACounter()
     {
         QQuickItem* bar = show("order-many-promotions.json");
@@ -213,6 +230,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetPromo_image").size(), 1, 10000);
     }
 
+    // The pages beside the one shown, at rest, a fraction of a pixel off, or turning in frame by frame,
+    // leave nothing outside the bar: their rounded corners, drawn outside the region a frame repaints,
+    // left trails on the order panel beside it.
+    void nothingIsDrawnBesideTheBar_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<qreal>("pageShare"); // of a page width the strip is moved by, in ten frames
+        for (const char* preset : {"basic", "classic", "modern"}) {
+            QTest::addRow("%s, at rest", preset) << QString::fromLatin1(preset) << 0.0;
+            QTest::addRow("%s, a fraction off", preset) << QString::fromLatin1(preset) << -0.0005;
+            QTest::addRow("%s, turning", preset) << QString::fromLatin1(preset) << 0.5;
+        }
+    }
+    void nothingIsDrawnBesideTheBar()
+    {
+        QFETCH(QString, preset);
+        QFETCH(qreal, pageShare);
+        service<ServiceOrvaneDesign>().setDesignConfigType(preset);
+        QQuickItem* bar = show("order-promotions.json");
+        QVERIFY(bar);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_image").size(), 3, 10000);
+        QQuickItem* pager = testsupport::newestIn(bar, QStringLiteral("keyPager"));
+        QVERIFY(pager);
+        const qreal start = pager->property("contentX").toReal();
+        for (int step = 1; step <= 10; ++step) {
+            pager->setProperty("contentX", start + pageShare * pager->width() * step / 10);
+            QTest::qWait(30);
+        }
+
+        const QImage frame = _window->grabWindow();
+        const QRgb background = _window->color().rgb();
+        const int firstBeside = qCeil(bar->parentItem()->width()) + 1; // past the column holding the bar
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = firstBeside; x < frame.width(); ++x) {
+                if (frame.pixel(x, y) != background)
+                    QFAIL(qPrintable(QStringLiteral("drawn beside the bar at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
     // Every turn moves one page on; a page chosen by hand stays its 6 s too (the timer restarts).
     void barTurnsByItself()
     {
@@ -221,10 +278,70 @@ private slots:
         auto* timer = bar->findChild<QObject*>("WidgetPromoBar_timer");
         QVERIFY(timer);
         QCOMPARE(timer->property("interval").toInt(), 6000);
-        timer->setProperty("interval", 300);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 1, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 0, 5000);
+        // Longer than a turn's 500 ms: a tick never lands in the middle of the previous turn (on a busy
+        // machine such ticks could hold the strip between two pages for seconds).
+        timer->setProperty("interval", 800);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 0, 8000);
+    }
+
+    // A promotion added at the end leaves the page shown where it is, with the very cards it had: its
+    // delegate is kept, nothing is built or asked for again.
+    void newPromotionKeepsThePageShown()
+    {
+        QQuickItem* bar = show("order-promotions.json");
+        QVERIFY(bar);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_image").size(), 3, 10000);
+        QList<QPointer<QQuickItem>> cards;
+        for (QQuickItem* card : shown(_window.get(), "WidgetRecommendation_card"))
+            cards << card;
+        QCOMPARE(cards.size(), 4);
+        const qsizetype photoRequests = _sim.requests("/images/dishes/{name}").size();
+
+        _window->setProperty("promotions",
+            _promotions
+                + QVariantList{QVariantMap{{"name", "Новая акция"}, {"tags", QVariantList{}},
+                    {"imageUrl", _sim.httpUrl().toString() + "/images/promos/promo-3.jpg"}}});
+        QCOMPARE(bar->property("pageCount").toInt(), 5);
+        QTest::qWait(300);
+        QCOMPARE(bar->property("currentIndex").toInt(), 0);
+        QList<QPointer<QQuickItem>> after;
+        for (QQuickItem* card : shown(_window.get(), "WidgetRecommendation_card"))
+            after << card;
+        QCOMPARE(after, cards);
+        QCOMPARE(_sim.requests("/images/dishes/{name}").size(), photoRequests);
+    }
+
+    // A dish photo that failed is not asked for again when the bar's cards are given their dishes
+    // anew: the card shows the placeholder at once.
+    void failedDishPhotoIsNotAskedForAgain()
+    {
+        QByteArray text = readContext("order-promotions.json");
+        text.replace("images/dishes/dish-2.jpg", "images/dishes/absent.png");
+        QQuickItem* bar = showText(text);
+        QVERIFY(bar);
+        // The dish without an address and the one whose photo is missing.
+        QTRY_COMPARE_WITH_TIMEOUT(shown(_window.get(), "WidgetRecommendation_placeholder").size(), 2, 10000);
+        QTest::qWait(300);
+        const qsizetype requests = _sim.requests("/images/dishes/absent.png").size();
+        QVERIFY(requests >= 1);
+
+        const auto namesShown = [this] {
+            QStringList names;
+            for (QQuickItem* name : shown(_window.get(), "WidgetRecommendation_name"))
+                names << name->property("text").toString();
+            names.sort();
+            return names;
+        };
+        const QStringList before = namesShown();
+        QVariantList reordered = _recommendations;
+        std::reverse(reordered.begin(), reordered.end());
+        _window->setProperty("recommendations", reordered);
+        QTRY_VERIFY(namesShown() != before);
+        QTest::qWait(500);
+        QCOMPARE(shown(_window.get(), "WidgetRecommendation_placeholder").size(), 2);
+        QCOMPARE(_sim.requests("/images/dishes/absent.png").size(), requests);
     }
 
     // A promotion whose picture fails is recorded once as broken and announced, so it leaves the bar; a

@@ -1,10 +1,14 @@
 #include "CarouselPaging.h"
+#include "ImageCacheManager.h"
 #include "PromoBarModel.h"
 #include "PromoPages.h"
+#include "PromoStripModel.h"
+#include "ServiceRegistry.h"
 #include "SliderIndicatorModel.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 QVariantList named(const QString& prefix, int count)
@@ -122,6 +126,10 @@ private slots:
     // Pictures to load ahead, all through the image cache: dish photos through the dish image service.
     void preloadSources()
     {
+        const QTemporaryDir cacheDir;
+        ServiceRegistry::instance().registerInstance<ImageCacheManager>(
+            std::make_shared<ImageCacheManager>(cacheDir.path()));
+        const auto unregister = qScopeGuard([] { ServiceRegistry::instance().reset(); });
         PromoBarModel model;
         model.setPromotions(
             {QVariantMap{{"imageUrl", "http://cdn.test/p.jpg"}}, QVariantMap{{"imageUrl", ""}}});
@@ -143,6 +151,50 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(model.pageCount(), 2);
         QCOMPARE(model.pages().at(1).toMap().value("isPromotion"), QVariant(true));
+    }
+
+    // The carousel's strip changes only the rows that come to show another page, adds or removes rows at
+    // its end and is never reset, so the delegates of pages that stay are kept.
+    void stripChangesOnlyRowsThatShowAnotherPage_data()
+    {
+        QTest::addColumn<QVariantList>("before");
+        QTest::addColumn<QVariantList>("after");
+        const QVariantList three = named("p", 3);
+        QTest::newRow("the same pages") << three << three;
+        QTest::newRow("a page more") << three << named("p", 4);
+        QTest::newRow("the middle page left") << three << QVariantList{three[0], three[2]};
+        QTest::newRow("the last page left") << three << named("p", 2);
+        QTest::newRow("one page") << three << named("p", 1);
+        QTest::newRow("no page") << three << QVariantList{};
+        QTest::newRow("from no page") << QVariantList{} << three;
+    }
+    void stripChangesOnlyRowsThatShowAnotherPage()
+    {
+        QFETCH(QVariantList, before);
+        QFETCH(QVariantList, after);
+        const auto rowsFor = [](const QVariantList& pages) {
+            return promopages::virtualPageCount(static_cast<int>(pages.size()));
+        };
+        PromoStripModel strip;
+        strip.setPages(before, rowsFor(before));
+        QCOMPARE(strip.rowCount(), rowsFor(before));
+
+        QSignalSpy changed(&strip, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&strip, &QAbstractItemModel::modelReset);
+        strip.setPages(after, rowsFor(after));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(strip.rowCount(), rowsFor(after));
+        QSet<int> changedRows;
+        for (const QList<QVariant>& signal : std::as_const(changed)) {
+            for (int row = signal[0].toModelIndex().row(); row <= signal[1].toModelIndex().row(); ++row)
+                changedRows.insert(row);
+        }
+        for (int row = 0; row < strip.rowCount(); ++row) {
+            const QVariant page = strip.data(strip.index(row), PromoStripModel::PageRole);
+            QCOMPARE(page, after[row % after.size()]);
+            const bool kept = row < rowsFor(before) && before[row % before.size()] == page;
+            QCOMPARE(changedRows.contains(row), !kept && row < rowsFor(before));
+        }
     }
 };
 

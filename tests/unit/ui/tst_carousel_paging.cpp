@@ -1,4 +1,5 @@
 #include "CarouselPaging.h"
+#include "ReadableColor.h"
 #include "SliderIndicatorModel.h"
 #include "TestMain.h"
 
@@ -72,6 +73,32 @@ private slots:
         QTEST(indicator.kind(), "kind");
         QTEST(indicator.counterText(), "counterText");
         QCOMPARE(changed.count(), int(count != 0) + int(current != 0));
+    }
+
+    // The page counter's text is the preset's colour when it reads well on its translucent backdrop over
+    // any picture, else the first colour that does, else the best there is.
+    void counterTextStaysReadable_data()
+    {
+        QTest::addColumn<QColor>("backdrop");
+        QTest::addColumn<QVariantList>("candidates");
+        QTest::addColumn<QColor>("expected");
+        const QColor light(0xF8, 0xF8, 0xF8);
+        const QColor dark(0x10, 0x10, 0x10);
+        const QColor grey(0x30, 0x30, 0x30);
+        QTest::newRow("dark text on a light backdrop")
+            << QColor::fromRgbF(1, 1, 1, 0.8f) << QVariantList{dark, light} << dark;
+        QTest::newRow("dark grey on a dark backdrop gives way")
+            << QColor::fromRgbF(0, 0, 0, 0.7f) << QVariantList{grey, dark, light} << light;
+        QTest::newRow("none reads well: the best")
+            << QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f) << QVariantList{grey, light} << grey;
+    }
+    void counterTextStaysReadable()
+    {
+        QFETCH(QColor, backdrop);
+        QFETCH(QVariantList, candidates);
+        QFETCH(QColor, expected);
+        QCOMPARE(SliderIndicatorModel::readableTextColor(backdrop, candidates), expected);
+        QCOMPARE(qRound(readable::contrastRatio(Qt::black, Qt::white)), 21);
     }
 };
 

@@ -1,14 +1,20 @@
 // What the home screen decides and what its order panel shows, computed from display contexts.
 
 #include "AppContext.h"
+#include "ContextVariant.h"
+#include "DisplayContext.h"
 #include "HomeLayout.h"
 #include "MoneyText.h"
 #include "OrderPanelModel.h"
+#include "ServiceAppContext.h"
+#include "ServiceRegistry.h"
 #include "TestMain.h"
+#include "ToolsEventBus.h"
 #include "WidgetOrderItemPriceWidthController.h"
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -42,6 +48,37 @@ class TestHomeModels : public QObject {
     Q_OBJECT
 
 private slots:
+    // A new context announces the record and only the lists that differ; a recorded broken picture
+    // announces the promotions alone, and the views keep the record they have.
+    void displayContextAnnouncesWhatChanged()
+    {
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        registry.registerInstance(std::make_shared<ToolsEventBus>());
+        registry.registerInstance(std::make_shared<ServiceAppContext>());
+        const auto unregister = qScopeGuard([&registry] { registry.reset(); });
+        DisplayContext display;
+        QSignalSpy record(&display, &DisplayContext::contextChanged);
+        QSignalSpy promotions(&display, &DisplayContext::promotionsChanged);
+        QSignalSpy recommendations(&display, &DisplayContext::recommendationsChanged);
+        const auto announced = [&] {
+            return QList<qsizetype>{record.count(), promotions.count(), recommendations.count()};
+        };
+
+        AppContext context = exampleContext("order-promotions");
+        service<ServiceAppContext>().setContext(context);
+        QCOMPARE(announced(), (QList<qsizetype>{1, 1, 1}));
+        context.order->number = QStringLiteral("43");
+        service<ServiceAppContext>().setContext(context);
+        QCOMPARE(announced(), (QList<qsizetype>{2, 1, 1}));
+        const std::shared_ptr<const AppContext> shown = contextvariant::toContext(display.context());
+        QCOMPARE(shown->order->number, QStringLiteral("43"));
+
+        QVERIFY(display.markImageBroken(context.order->loyalty.promotions.first().imageUrl));
+        QCOMPARE(announced(), (QList<qsizetype>{2, 2, 1}));
+        QCOMPARE(contextvariant::toContext(display.context()), shown);
+        QCOMPARE(display.promotions().size(), context.order->loyalty.promotions.size() - 1);
+    }
+
     void layoutDecision_data()
     {
         QTest::addColumn<QString>("context"); // empty: no context at all

@@ -50,6 +50,36 @@ private slots:
         QCOMPARE(cache.getFileFromCache(QStringLiteral("http://cdn.test/never.png")), std::nullopt);
     }
 
+    // The former picture cache goes with everything in it; a symbolic link in its place goes itself,
+    // and what it points to stays.
+    void formerCacheFolderGoes_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("folder") << false;
+        QTest::newRow("symbolic link to another folder") << true;
+    }
+    void formerCacheFolderGoes()
+    {
+        QFETCH(bool, linked);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath("cache/images") && dir.mkpath("elsewhere/nested"));
+        for (const char* path : {"cache/images/kept", "elsewhere/nested/kept"}) {
+            QFile file(dir.filePath(QString::fromLatin1(path)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString former = dir.filePath("cache/network-images");
+        if (linked)
+            QVERIFY(QFile::link(dir.filePath("elsewhere"), former));
+        else
+            QVERIFY(QDir().rename(dir.filePath("elsewhere"), former));
+
+        ImageCacheManager::removeFormerDirectory(former);
+        QVERIFY(!QFileInfo(former).exists() && !QFileInfo(former).isSymLink());
+        QVERIFY(dir.exists("cache/images/kept"));
+        QCOMPARE(dir.exists("elsewhere/nested/kept"), linked);
+    }
+
     // Over its size the cache drops its oldest downloads, never the file just written nor a file that is
     // not one of its own (a write in progress).
     void oldestDownloadsGoFirst()
