@@ -3,8 +3,10 @@
 // - latency of a "gs_update_context" message with a 30-line order, from publishing to the display's
 //   GUI-thread message handler and on to EventAppContextChanged, next to the bare consumer's receipt (one
 //   message in flight at a time, 1000 messages after 50 for warming up), and the same for a small context;
+//   the display's figure is split into its steps (receipt on the AMQP worker, body read, hand-over to the
+//   GUI thread, handling);
 // - the rate at which a burst of 10,000 small context messages, already queued, is drained and applied,
-//   next to the bare consumer's drain rate.
+//   next to the bare consumer's drain rate, in three rounds, each display burst right after a bare one.
 // The display side is the product's own: ServiceRabbit listens to the display's queue and hands every
 // delivery to the registered message handler, which checks and applies it with all its log lines (into
 // the in-memory log buffer) and health marks.
@@ -14,6 +16,7 @@
 #include "AsyncTest.h"
 #include "BrokerAdmin.h"
 #include "BusMessageHandler.h"
+#include "ContextMessages.h"
 #include "Events.h"
 #include "LinkFixtures.h"
 #include "LinkServices.h"
@@ -25,10 +28,10 @@
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "TestBroker.h"
-#include "ThirtyLineOrder.h"
 #include "ToolsEventBus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -37,32 +40,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
 using namespace testsupport;
+using benchsupport::displayTerminalId;
+using benchsupport::posTerminalId;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr int warmUp = 50;
 constexpr int latencyMessages = 1000;
 constexpr int burstMessages = 10000;
-
-// The display's own terminal id (its queue is this + "-guest-screen-app") and the paired POS terminal,
-// whose id every context carries.
-const QString displayTerminalId = QStringLiteral("5a0c1f6e-7b2d-4c8e-9f3a-1d2e3f4a5b6c");
-const QString posTerminalId = QStringLiteral("3f0c6a52-8d0e-4a57-9a55-0d1f3b7e2c11");
-
-// A context task addressed to the display, created now (so that the time-order rules apply it).
-QByteArray contextMessage(const QByteArray& context)
-{
-    const QByteArray createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
-    return QByteArrayLiteral(
-               R"({"method":"create_task","data":{"id":"4c1f9d7e-2b7a-4d3e-9a51-0b6c2f1e8d90",)")
-        + R"("terminal_id":")" + displayTerminalId.toLatin1()
-        + R"(","component_key":"guest-screen-app","relative_expiration":60,)"
-        + R"("method":"gs_update_context","created_at":")" + createdAt + R"(","payload":)" + context + "}}";
-}
+constexpr int burstRounds = 3;
 
 QString freshQueue()
 {
@@ -75,7 +66,8 @@ QString displayQueue()
     return displayTerminalId + QStringLiteral("-guest-screen-app");
 }
 
-// Notes when each delivery reaches the GUI thread, then hands it to the product's handler.
+// Notes when the AMQP worker starts and ends reading each body and when each delivery reaches the GUI
+// thread, and hands it to the product's handler.
 class TimedMessageHandler : public BusMessageHandler {
 public:
     explicit TimedMessageHandler(std::shared_ptr<BusMessageHandler> handler)
@@ -87,9 +79,27 @@ public:
         _handler->onMessage(message);
     }
     void forgetPrevCreatedAt() override { _handler->forgetPrevCreatedAt(); }
-    AmqpBodyReader bodyReader() const override { return _handler->bodyReader(); }
+    // Runs on the worker thread; what it notes is looked at once every delivery has been handled.
+    AmqpBodyReader bodyReader() const override
+    {
+        return [this, read = _handler->bodyReader()](const QByteArray& body) {
+            readStarts.push_back(Clock::now());
+            std::any result = read(body);
+            readEnds.push_back(Clock::now());
+            return result;
+        };
+    }
+
+    void clear()
+    {
+        arrivals.clear();
+        readStarts.clear();
+        readEnds.clear();
+    }
 
     std::vector<Clock::time_point> arrivals;
+    mutable std::vector<Clock::time_point> readStarts;
+    mutable std::vector<Clock::time_point> readEnds;
 
 private:
     std::shared_ptr<BusMessageHandler> _handler;
@@ -227,7 +237,7 @@ void displayLatency(
 {
     const QString queue = displayQueue();
     admin.declareQueue(queue);
-    timed.arrivals.clear();
+    timed.clear();
     std::atomic<int> arrived{0};
     std::vector<Clock::time_point> applied;
     QEventLoop loop;
@@ -244,12 +254,25 @@ void displayLatency(
     publisher.join();
     std::vector<double> toHandler;
     std::vector<double> toApplied;
+    std::vector<double> toWorker;
+    std::vector<double> reading;
+    std::vector<double> handingOver;
+    std::vector<double> handling;
     for (int i = warmUp; i < warmUp + latencyMessages; ++i) {
-        toHandler.push_back(since(sent[size_t(i)], timed.arrivals[size_t(i)]));
-        toApplied.push_back(since(sent[size_t(i)], applied[size_t(i)]));
+        const auto at = size_t(i);
+        toHandler.push_back(since(sent[at], timed.arrivals[at]));
+        toApplied.push_back(since(sent[at], applied[at]));
+        toWorker.push_back(since(sent[at], timed.readStarts[at]));
+        reading.push_back(since(timed.readStarts[at], timed.readEnds[at]));
+        handingOver.push_back(since(timed.readEnds[at], timed.arrivals[at]));
+        handling.push_back(since(timed.arrivals[at], applied[at]));
     }
     printLatency(kind + ", display: publish -> GUI-thread message handler", figuresOf(toHandler));
     printLatency(kind + ", display: publish -> EventAppContextChanged", figuresOf(toApplied));
+    printLatency(QStringLiteral("  of which: publish -> delivery on the AMQP worker"), figuresOf(toWorker));
+    printLatency(QStringLiteral("  of which: body read on the AMQP worker"), figuresOf(reading));
+    printLatency(QStringLiteral("  of which: read -> GUI-thread message handler"), figuresOf(handingOver));
+    printLatency(QStringLiteral("  of which: handler -> EventAppContextChanged"), figuresOf(handling));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
@@ -261,25 +284,57 @@ QString queuedBurst(BrokerAdmin& admin, const QByteArray& body, const QString& q
     admin.declareQueue(queue);
     for (int i = 0; i < burstMessages; ++i)
         admin.publish(queue, body);
-    // Publishing is asynchronous: wait until the broker holds them all (a passive declare counts them).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Publishing is asynchronous: wait until the broker holds them all (a passive declare counts them), so
+    // that draining is not held back by publishing.
+    for (int waited = 0; admin.messageCount(queue) < burstMessages && waited < 10000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return queue;
 }
 
-void bareBurst(BrokerAdmin& admin, const QByteArray& body)
+// CPU time the calling thread has run.
+std::chrono::nanoseconds threadCpu()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// CPU time the threads of this process named `name` have run, from the scheduler's statistics.
+std::chrono::nanoseconds threadsCpu(const QByteArray& name)
+{
+    std::chrono::nanoseconds total{0};
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name
+            && schedstat.open(QIODevice::ReadOnly))
+            total += std::chrono::nanoseconds(schedstat.readAll().split(' ').value(0).toLongLong());
+    }
+    return total;
+}
+
+double perMessageUs(std::chrono::nanoseconds cpu)
+{
+    return std::chrono::duration<double, std::micro>(cpu).count() / burstMessages;
+}
+
+double bareBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body);
     std::atomic<int> arrived{0};
     std::atomic<bool> consuming{false};
     const auto start = Clock::now();
+    const auto cpuBefore = threadCpu();
     const auto received = bareConsume(queue, burstMessages, arrived, consuming);
     const double seconds = since(start, received.back()) / 1e6;
-    std::printf(
-        "%-60s %8.0f messages/s\n", "bare rabbitmq-c consumer: burst drained", burstMessages / seconds);
+    std::printf("%-60s %8.0f messages/s   CPU %.1f us/message\n", "bare rabbitmq-c consumer: burst drained",
+        burstMessages / seconds, perMessageUs(threadCpu() - cpuBefore));
     admin.deleteQueue(queue);
+    return burstMessages / seconds;
 }
 
-void displayBurst(BrokerAdmin& admin, const QByteArray& body)
+double displayBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body, displayQueue());
     int applied = 0;
@@ -292,14 +347,19 @@ void displayBurst(BrokerAdmin& admin, const QByteArray& body)
                   loop.quit();
           });
     const auto start = Clock::now();
+    const auto cpuBefore = threadCpu();
     awaitTask(service<ServiceRabbit>().startListen(displayBroker()));
     if (applied < burstMessages)
         loop.exec();
     const double seconds = since(start, last) / 1e6;
-    std::printf("%-60s %8.0f contexts/s\n", "display: burst received and applied", burstMessages / seconds);
+    // The worker thread came with this listen: all its time is this burst's.
+    std::printf("%-60s %8.0f contexts/s   CPU %.1f us/context on the GUI thread, %.1f on the AMQP worker\n",
+        "display: burst received and applied", burstMessages / seconds, perMessageUs(threadCpu() - cpuBefore),
+        perMessageUs(threadsCpu("amqp")));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
+    return burstMessages / seconds;
 }
 } // namespace
 
@@ -320,9 +380,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_link_transport: cannot connect to the broker\n");
         return 1;
     }
-    const QByteArray order = contextMessage(benchsupport::thirtyLineOrderContext());
-    const QByteArray small
-        = contextMessage(R"({"terminalId":")" + posTerminalId.toLatin1() + R"(","orderOpened":false})");
+    const QByteArray order = benchsupport::orderMessage();
+    const QByteArray small = benchsupport::smallMessage();
     std::printf("30-line order message: %lld bytes; burst message: %lld bytes\n", qlonglong(order.size()),
         qlonglong(small.size()));
     bareLatency(admin, order, QStringLiteral("30-line order"));
@@ -330,7 +389,14 @@ int main(int argc, char** argv)
     // The same path with a body that costs little to read: what the hand-over and the rules add.
     bareLatency(admin, small, QStringLiteral("small context"));
     displayLatency(admin, *timed, small, QStringLiteral("small context"));
-    bareBurst(admin, small);
-    displayBurst(admin, small);
+    // Bursts are short and the machine is shared: a few rounds, each display burst right after a bare one.
+    std::vector<double> ratios;
+    for (int round = 0; round < burstRounds; ++round) {
+        const double bare = bareBurst(admin, small);
+        ratios.push_back(displayBurst(admin, small) / bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "%-60s %8.2f\n", "display / bare burst rate, median of the rounds", ratios[ratios.size() / 2]);
     return 0;
 }

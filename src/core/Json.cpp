@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "JsonTreeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,9 @@ Json parse(const QString& text)
 Json parse(const QByteArray& bytes)
 {
     try {
-        return Json::parse(bytes.begin(), bytes.end());
+        JsonTreeBuilder builder;
+        Json::sax_parse(bytes.begin(), bytes.end(), &builder);
+        return builder.take();
     } catch (const Json::exception& e) {
         throw JsonParseError(e.what());
     }

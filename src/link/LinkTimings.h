@@ -30,7 +30,10 @@ struct LinkTimings {
     // The health monitor's counting window.
     std::chrono::milliseconds healthSummaryPeriod = std::chrono::minutes(30);
     // Local wall time: subscription age, failure runs, message creation times, health windows.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> now = currentLocalTime;
+
+    // The current local time, as a time in the system's time zone.
+    static QDateTime currentLocalTime();
 };
 
 // The registered timings, else the product's.

@@ -15,6 +15,7 @@
 #include "ServiceTerminals.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -82,7 +83,7 @@ void RabbitMessageHandler::onMessage(const QByteArray& body)
 // other; a body that could not be read fails here, in its turn, like any other failure.
 void RabbitMessageHandler::handle(const ReadMessage& read)
 {
-    logD(QStringLiteral("Received ") + read.shownBody);
+    logD(QStringLiteral("Received ") % read.shownBody);
     health().markRabbitMessageReceived();
     try {
         if (read.failure)
@@ -187,11 +188,11 @@ void RabbitMessageHandler::applyContext(const CreateTaskData& task)
     _prevCreatedAt = created;
 
     const AppContext& context = task.context;
-    logI(QStringLiteral("Применяем app context createdAt[") + linktimes::plainText(created)
-        + QStringLiteral("] currentPosScreen[") + orNull(context.currentPosScreen)
-        + QStringLiteral("] orderOpened[") + orNull(context.orderOpened) + QStringLiteral("] orderId[")
-        + (context.order ? context.order->id : QStringLiteral("null")) + QStringLiteral("] orderNumber[")
-        + orNull(context.order ? context.order->number : std::nullopt) + QLatin1Char(']'));
+    logI(QStringLiteral("Применяем app context createdAt[") % linktimes::plainText(created)
+        % QStringLiteral("] currentPosScreen[") % orNull(context.currentPosScreen)
+        % QStringLiteral("] orderOpened[") % orNull(context.orderOpened) % QStringLiteral("] orderId[")
+        % (context.order ? context.order->id : QStringLiteral("null")) % QStringLiteral("] orderNumber[")
+        % orNull(context.order ? context.order->number : std::nullopt) % QLatin1Char(']'));
     service<ServiceAppContext>().setContext(context);
     service<ServiceTerminals>().updateSubscribedAt(now);
     health().markContextUpdated(created, now);
@@ -202,8 +203,9 @@ QString RabbitMessageHandler::shownBody(const QByteArray& body)
     // The settings PIN of a configuration update is too short for the process-wide secret mask.
     static const QRegularExpression pin(
         QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[-+.\dEe]+))"));
-    QString text = QString::fromUtf8(QByteArrayView(body).first(std::min(body.size(), shownBodyChars)));
-    if (text.contains(QLatin1String("settings_pin")))
+    const QByteArrayView shown = QByteArrayView(body).first(std::min(body.size(), shownBodyChars));
+    QString text = QString::fromUtf8(shown);
+    if (shown.contains("settings_pin"))
         text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
     if (body.size() > shownBodyChars)
         text += QStringLiteral("… [%1 bytes]").arg(body.size());

@@ -4,6 +4,8 @@
 #include "LinkTimings.h"
 #include "Log.h"
 
+#include <QStringBuilder>
+
 namespace {
 QString flag(bool value)
 {
@@ -81,7 +83,7 @@ void ServiceConnectionHealth::markContextUpdated(
     _lastContextUpdate = at;
     if (createdAt)
         logI(QStringLiteral("Мониторинг подключения: контекст обновлен createdAt[")
-            + linktimes::plainText(createdAt) + QLatin1Char(']'));
+            % linktimes::plainText(createdAt) % QLatin1Char(']'));
 }
 
 void ServiceConnectionHealth::markSubscribeSuccess(const QString& source)

@@ -4,6 +4,7 @@
 #include "LoggerTools.h"
 
 #include <QHash>
+#include <QStringBuilder>
 
 QString callerName(std::string_view fullSignature)
 {
@@ -59,8 +60,8 @@ const QString& knownCallerName(const char* functionSignature)
 void logdetail::write(LogLevel level, const QString& text, const std::source_location& where,
     const std::optional<QString>& error)
 {
-    const QString message = QLatin1Char('[') + knownCallerName(where.function_name()) + QStringLiteral("] ")
-        + LoggerTools::modifyLogMessage(text);
+    const QString message = QLatin1Char('[') % knownCallerName(where.function_name()) % QLatin1String("] ")
+        % LoggerTools::modifyLogMessage(text);
     LoggerRegistry::logger().log(level, message, error);
 }
 

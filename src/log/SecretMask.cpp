@@ -1,6 +1,7 @@
 #include "SecretMask.h"
 
 #include <QHash>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ struct Registry {
     // Everything above, without duplicates, longest first so that a secret that contains another is
     // masked whole.
     QStringList ordered;
+    // A searcher for each of them, prepared once: every log line is searched for every secret.
+    QList<QStringMatcher> searchers;
 
     void rebuild()
     {
@@ -28,6 +31,9 @@ struct Registry {
         std::stable_sort(
             all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
         ordered = std::move(all);
+        searchers.clear();
+        for (const QString& secret : std::as_const(ordered))
+            searchers.append(QStringMatcher(secret));
     }
 };
 
@@ -73,8 +79,10 @@ void SecretMask::remove(const QString& secret)
 
 QString SecretMask::apply(QString text)
 {
-    for (const QString& secret : std::as_const(registry().ordered))
-        text.replace(secret, QLatin1String(mask));
+    for (const QStringMatcher& searcher : std::as_const(registry().searchers)) {
+        if (searcher.indexIn(text) >= 0)
+            text.replace(searcher.pattern(), QLatin1String(mask));
+    }
     return text;
 }
 
@@ -89,4 +97,5 @@ void SecretMask::clear()
     r.permanent.clear();
     r.owned.clear();
     r.ordered.clear();
+    r.searchers.clear();
 }

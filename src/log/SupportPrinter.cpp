@@ -1,5 +1,8 @@
 #include "SupportPrinter.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
 #include <ctime>
 
 QString logLevelLabel(LogLevel level)
@@ -32,25 +35,39 @@ QString SupportPrinter::formatTime(std::chrono::system_clock::time_point time)
         micros += 1000000;
         --secondsT;
     }
-    std::tm local{};
+    // Lines come many to a second: the date and time of day are worked out once per second and thread.
+    thread_local time_t headSecond = 0;
+    thread_local QString head;
+    if (head.isEmpty() || headSecond != secondsT) {
+        std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &secondsT);
+        localtime_s(&local, &secondsT);
 #else
-    localtime_r(&secondsT, &local);
+        localtime_r(&secondsT, &local);
 #endif
-    char head[32];
-    std::strftime(head, sizeof head, "%Y-%m-%d %H:%M:%S", &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        head = QString::fromLatin1(text);
+        headSecond = secondsT;
+    }
     // Sub-millisecond digits are only printed when there are any.
-    const QString fraction = micros % 1000 == 0
-        ? QString::number(micros / 1000).rightJustified(3, QLatin1Char('0'))
-        : QString::number(micros).rightJustified(6, QLatin1Char('0'));
-    return QString::fromLatin1(head) + QLatin1Char('.') + fraction;
+    const bool wholeMillis = micros % 1000 == 0;
+    int digits = wholeMillis ? 3 : 6;
+    int fraction = static_cast<int>(wholeMillis ? micros / 1000 : micros);
+    QString result(head.size() + 1 + digits, Qt::Uninitialized);
+    QChar* at = result.data();
+    std::copy(head.cbegin(), head.cend(), at);
+    at += head.size();
+    *at = QLatin1Char('.');
+    for (; digits > 0; --digits, fraction /= 10)
+        at[digits] = QLatin1Char(char('0' + fraction % 10));
+    return result;
 }
 
 QString SupportPrinter::formatLine(const LogEvent& event)
 {
-    QString line = formatTime(event.time) + QLatin1Char(' ') + logLevelLabel(event.level) + QLatin1Char(' ')
-        + event.message;
+    QString line = formatTime(event.time) % QLatin1Char(' ') % logLevelLabel(event.level) % QLatin1Char(' ')
+        % event.message;
     if (event.error)
         line += QStringLiteral("  ERROR: ") + *event.error;
     return line;

@@ -65,12 +65,15 @@ public:
     // The consumers of the queue, or -1 when it does not exist.
     int consumerCount(const QString& name)
     {
-        const QByteArray queue = name.toUtf8();
-        const amqp_queue_declare_ok_t* ok
-            = amqp_queue_declare(_connection, 1, bytes(queue), /*passive*/ 1, 0, 0, 0, amqp_empty_table);
-        if (!succeeded())
-            return -1;
-        return int(ok->consumer_count);
+        const amqp_queue_declare_ok_t* ok = declarePassive(name);
+        return ok ? int(ok->consumer_count) : -1;
+    }
+
+    // The messages ready in the queue, or -1 when it does not exist.
+    int messageCount(const QString& name)
+    {
+        const amqp_queue_declare_ok_t* ok = declarePassive(name);
+        return ok ? int(ok->message_count) : -1;
     }
 
     // Through the default exchange straight to the queue.
@@ -86,6 +89,15 @@ public:
     }
 
 private:
+    // What the broker says of an existing queue; nullptr when it does not exist.
+    const amqp_queue_declare_ok_t* declarePassive(const QString& name)
+    {
+        const QByteArray queue = name.toUtf8();
+        const amqp_queue_declare_ok_t* ok
+            = amqp_queue_declare(_connection, 1, bytes(queue), /*passive*/ 1, 0, 0, 0, amqp_empty_table);
+        return succeeded() ? ok : nullptr;
+    }
+
     static amqp_bytes_t bytes(const QByteArray& data)
     {
         return amqp_bytes_t{size_t(data.size()), const_cast<char*>(data.constData())};

@@ -3,9 +3,13 @@
 #include "Events.h"
 #include "ServiceRegistry.h"
 
+#include <utility>
+
 void ServiceAppContext::setContext(AppContext context)
 {
-    _context = std::move(context);
+    // The context it replaces is let go only after the listeners ran: freeing a long order's records
+    // would otherwise hold back the screens.
+    const std::optional<AppContext> replaced = std::exchange(_context, std::move(context));
     ++_revision;
     service<ToolsEventBus>().post(EventAppContextChanged{});
 }

@@ -1,4 +1,5 @@
 #include "LinkFixtures.h"
+#include "LinkTimes.h"
 #include "ServiceConnectionHealth.h"
 #include "TestMain.h"
 
@@ -19,6 +20,60 @@ private slots:
     }
 
     void cleanup() { ServiceRegistry::instance().reset(); }
+
+    // The link's time texts are written by hand; they read exactly as the general formatter writes them.
+    void timeTextsAreTheGeneralFormattersOwn_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        const QDate day(2026, 12, 15);
+        QTest::newRow("local") << QDateTime(day, QTime(12, 0));
+        QTest::newRow("UTC") << QDateTime(day, QTime(9, 5, 7, 42), Qt::UTC);
+        QTest::newRow("offset") << QDateTime(day, QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 3 * 3600);
+        QTest::newRow("read from a message")
+            << QDateTime::fromString("2026-12-15T11:23:55.123+03:00", Qt::ISODateWithMs);
+        QTest::newRow("first day") << QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("year with three digits") << QDateTime(QDate(999, 12, 31), QTime(23, 0), Qt::UTC);
+        QTest::newRow("invalid") << QDateTime();
+    }
+    void timeTextsAreTheGeneralFormattersOwn()
+    {
+        QFETCH(QDateTime, time);
+        const QString zone = time.timeSpec() == Qt::UTC ? "Z" : "";
+        QCOMPARE(linktimes::plainText(time), time.toString("yyyy-MM-dd HH:mm:ss.zzz") + zone);
+        QCOMPARE(linktimes::isoText(time), time.toString("yyyy-MM-ddTHH:mm:ss.zzz") + zone);
+        QCOMPARE(linktimes::plainText(std::nullopt), QString("null"));
+    }
+
+    // The product's clock reads the local time as Qt's own local time does, in any zone.
+    void productClockReadsTheLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Moscow") << QByteArray("Europe/Moscow");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("half-hour offset") << QByteArray("Asia/Kolkata");
+    }
+    void productClockReadsTheLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        const std::optional<QByteArray> previous
+            = qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+        qputenv("TZ", zone);
+        tzset();
+        const QDateTime now = LinkTimings::currentLocalTime();
+        // Qt's local time follows TZ when it is read: everything is compared before TZ goes back.
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch(), Qt::LocalTime);
+        const qint64 apartMs = qAbs(now.msecsTo(QDateTime::currentDateTime()));
+        const int offset = now.offsetFromUtc();
+        const int localOffset = local.offsetFromUtc();
+        const QStringList texts{linktimes::plainText(now), linktimes::isoText(now)};
+        const QStringList localTexts{linktimes::plainText(local), linktimes::isoText(local)};
+        previous ? qputenv("TZ", *previous) : qunsetenv("TZ");
+        tzset();
+        QVERIFY(apartMs < 1000);
+        QCOMPARE(offset, localOffset);
+        QCOMPARE(texts, localTexts);
+    }
 
     void summaryLineCountsTheWindow()
     {

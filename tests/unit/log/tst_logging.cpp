@@ -10,6 +10,7 @@
 #include "SupportPrinter.h"
 #include "TestMain.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -164,6 +165,19 @@ private slots:
         const QString text = SupportPrinter::formatTime(time);
         QVERIFY2(text.endsWith(fraction), qPrintable(text));
         QCOMPARE(text.indexOf('.'), 19);
+    }
+
+    // The date and time of day are worked out once per second: each time still gets its own second's,
+    // whichever order the times come in.
+    void timeOfDayOfEachSecond()
+    {
+        const qint64 base = 1'700'000'000;
+        for (const qint64 offset : {0, 0, 1, 60, 0, 86400 * 200, -1, 1}) {
+            const auto time = system_clock::time_point(seconds(base + offset) + microseconds(250));
+            const QString expected
+                = QDateTime::fromSecsSinceEpoch(base + offset).toString("yyyy-MM-dd HH:mm:ss") + ".000250";
+            QCOMPARE(SupportPrinter::formatTime(time), expected);
+        }
     }
 
     void callerNames_data()
