@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
 
 namespace testsupport {
@@ -79,6 +80,13 @@ public:
     void output(const OutputEvent& event) override { lines.append(event.text()); }
     QString text() const { return lines.join('\n'); }
     bool contains(const QString& fragment) const { return text().contains(fragment); }
+    // Whether a line says it after its date and time, whose microseconds may hold any few digits (a PIN
+    // looked for in the whole line is found there now and then).
+    bool saysAnywhere(const QString& fragment) const
+    {
+        return std::any_of(lines.cbegin(), lines.cend(),
+            [&](const QString& line) { return line.section(QLatin1Char(' '), 2).contains(fragment); });
+    }
     QStringList lines;
 };
 

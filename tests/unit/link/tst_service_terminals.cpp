@@ -76,7 +76,7 @@ private slots:
         QVERIFY(_log->contains(R"("password":"********")"));
         QVERIFY(_log->contains(R"("settings_pin":"********")"));
         QVERIFY(!_log->contains(brokerPassword));
-        QVERIFY(!_log->contains("2468"));
+        QVERIFY(!_log->saysAnywhere("2468"));
 
         QCOMPARE(json::dump(restart().connectData()->toJson()), json::dump(connectAnswer().toJson()));
         service<ServiceTerminals>().clear();
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(terminals.connectData()->rabbitMqConfig.password, brokerPassword);
         QVERIFY(_log->contains(
             R"([I] [ServiceTerminals.updateConfig] data [{"session_timeout_minutes":5,"settings_pin":"********"}])"));
-        QVERIFY(!_log->contains("1357"));
+        QVERIFY(!_log->saysAnywhere("1357"));
 
         // The update is not stored: after a restart the last connect's configuration applies.
         QCOMPARE(restart().getSettingsPin(), QString("2468"));
