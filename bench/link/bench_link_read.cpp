@@ -1,11 +1,12 @@
 // What one broker message costs the display, without the broker: reading the body into its records (on
 // the AMQP worker thread in the product) and handling the read message on the GUI thread (rules, log
 // lines into the in-memory buffer, health marks, setContext). Next to them, what the JSON parser alone
-// costs for the same body: building its tree, and only scanning it (the least any reader built on this
+// costs for the same body: building its tree, and only reading it (the least any reader built on this
 // parser can cost).
 
 #include "AppContext.h"
 #include "ContextMessages.h"
+#include "JsonTreeEvents.h"
 #include "LinkFixtures.h"
 #include "LinkServices.h"
 #include "Logger.h"
@@ -52,32 +53,17 @@ void BM_ParseJsonTree(benchmark::State& state)
 }
 BENCHMARK(BM_ParseJsonTree)->Arg(1)->Arg(0);
 
-// Accepts every event and keeps nothing.
-struct Scanner : nlohmann::json_sax<Json> {
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
-    {
-        return false;
-    }
-};
-
+// The JSON reader alone, with the flags of json::parse, handing every event to a handler that keeps
+// nothing.
 void BM_ScanJson(benchmark::State& state)
 {
     const QByteArray body = messageOf(state);
-    Scanner scanner;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Json::sax_parse(body.begin(), body.end(), &scanner));
+    rapidjson::BaseReaderHandler<> scanner;
+    for (auto _ : state) {
+        rapidjson::Reader reader;
+        rapidjson::StringStream stream(body.constData());
+        benchmark::DoNotOptimize(reader.Parse<jsonReaderFlags>(stream, scanner));
+    }
     labelled(state, body);
 }
 BENCHMARK(BM_ScanJson)->Arg(1)->Arg(0);

@@ -3,28 +3,28 @@
 #include <algorithm>
 #include <iterator>
 
-bool JsonTreeBuilder::start_object(std::size_t /*elements*/)
+bool JsonTreeBuilder::startObject()
 {
     _open.push_back({_values.size(), _keys.size()});
     return true;
 }
 
-bool JsonTreeBuilder::key(string_t& name)
+bool JsonTreeBuilder::key(std::string name)
 {
-    _keys.push_back(name);
+    _keys.push_back(std::move(name));
     return true;
 }
 
-bool JsonTreeBuilder::end_object()
+bool JsonTreeBuilder::endObject()
 {
     const Open open = close();
     Json object(Json::value_t::object);
     auto& members = object.get_ref<Json::object_t&>();
     members.reserve(_values.size() - open.firstValue);
     for (std::size_t i = 0; open.firstValue + i < _values.size(); ++i) {
-        string_t& name = _keys[open.firstKey + i];
+        std::string& name = _keys[open.firstKey + i];
         Json& value = _values[open.firstValue + i];
-        // A repeated name keeps its first place and takes the last value, as with the library's parse.
+        // A repeated name keeps its first place and takes the last value, as the JSON library's parse does.
         const auto same = std::find_if(
             members.begin(), members.end(), [&name](const auto& member) { return member.first == name; });
         if (same != members.end())
@@ -37,13 +37,13 @@ bool JsonTreeBuilder::end_object()
     return add(std::move(object));
 }
 
-bool JsonTreeBuilder::start_array(std::size_t /*elements*/)
+bool JsonTreeBuilder::startArray()
 {
     _open.push_back({_values.size(), _keys.size()});
     return true;
 }
 
-bool JsonTreeBuilder::end_array()
+bool JsonTreeBuilder::endArray()
 {
     const Open open = close();
     Json array(Json::value_t::array);

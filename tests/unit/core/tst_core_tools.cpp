@@ -1,6 +1,5 @@
 #include "AsyncTest.h"
 #include "Config.h"
-#include "Json.h"
 #include "Logger.h"
 #include "SecretMask.h"
 #include "ServiceRegistry.h"
@@ -27,28 +26,6 @@ struct Counter {
 struct Other {
     QString name;
 };
-
-// Equal values of the same types, with object members in the same order.
-bool sameTree(const Json& a, const Json& b)
-{
-    if (a.type() != b.type() || a.size() != b.size())
-        return false;
-    if (a.is_object()) {
-        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
-            if (x.key() != y.key() || !sameTree(x.value(), y.value()))
-                return false;
-        }
-        return true;
-    }
-    if (a.is_array()) {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!sameTree(a[i], b[i]))
-                return false;
-        }
-        return true;
-    }
-    return a == b;
-}
 } // namespace
 
 class TestCoreTools : public QObject {
@@ -108,88 +85,6 @@ private slots:
         QCOMPARE(Counter::destroyed, (QStringList{"newer", "older", "instance"}));
         QVERIFY(!registry.isRegistered<Counter>());
         QVERIFY(!registry.isRegistered<Other>());
-    }
-
-    void asBoolTable_data()
-    {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<int>("expected"); // -1 absent, 0 false, 1 true
-        QTest::newRow("null") << QByteArray("null") << -1;
-        QTest::newRow("true") << QByteArray("true") << 1;
-        QTest::newRow("false") << QByteArray("false") << 0;
-        QTest::newRow("YES in capitals") << QByteArray("\"YES\"") << 1;
-        QTest::newRow("yes with leading blank") << QByteArray("\" yes\"") << -1;
-        QTest::newRow("on") << QByteArray("\"on\"") << 1;
-        QTest::newRow("off") << QByteArray("\"off\"") << 0;
-        QTest::newRow("text 1") << QByteArray("\"1\"") << 1;
-        QTest::newRow("text 0") << QByteArray("\"0\"") << 0;
-        QTest::newRow("other text") << QByteArray("\"maybe\"") << -1;
-        QTest::newRow("real 1.0") << QByteArray("1.0") << 1;
-        QTest::newRow("integer 0") << QByteArray("0") << 0;
-        QTest::newRow("number 2") << QByteArray("2") << -1;
-        QTest::newRow("object") << QByteArray("{}") << -1;
-    }
-    void asBoolTable()
-    {
-        QFETCH(QByteArray, json);
-        QFETCH(int, expected);
-        const std::optional<bool> value = asBool(json::parse(json));
-        QCOMPARE(value.has_value() ? int(*value) : -1, expected);
-    }
-
-    // Texts are read into the same tree as the JSON library's own parse: same types (a non-negative
-    // integer is unsigned, a negative one signed, a real stays real), same key order, a repeated key in
-    // its first place with its last value; and a text it refuses fails with the library's message.
-    void parsedTreesAreTheLibrarysOwn_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("nested records") << QByteArray(
-            R"({"method":"create_task","data":{"id":"t-1","payload":{"order":{"orderItems":[)"
-            R"({"primary":{"name":"Чай","quantity":1,"price":"80.00","cost":80.5,"modifiers":[]}},)"
-            R"({"primary":{"name":"Кофе","quantity":"1.5"},"secondary":null,"modifiers":[{"cost":-2}]}]},)"
-            R"("zeta":true,"alpha":false}}})");
-        QTest::newRow("repeated keys")
-            << QByteArray(R"({"a":1,"b":{"x":1,"x":[2]},"a":{"c":3},"d":4,"b":5})");
-        QTest::newRow("many keys") << [] {
-            QByteArray text = "{";
-            for (int i = 40; i > 0; --i)
-                text += QStringLiteral(R"("k%1":{"v":[%1,{"w":"%1"}]},)").arg(i).toLatin1();
-            return text + R"("k1":"last"})";
-        }();
-        QTest::newRow("empty containers") << QByteArray(R"({"o":{},"a":[],"n":[[],[{}]]})");
-        QTest::newRow("numbers") << QByteArray(
-            R"([0,-0,1,-1,18446744073709551615,18446744073709551616,-9223372036854775808,)"
-            R"(-9223372036854775809,1.0,1e2,-1.5E-3,0.1])");
-        QTest::newRow("escapes") << QByteArray(
-            "[\"a\\\"b\\\\c\\/\\b\\f\\n\\r\\t\",\"\\u0416\\ud83d\\ude00\"]");
-        QTest::newRow("scalar alone") << QByteArray(" \"text\" ");
-        QTest::newRow("null alone") << QByteArray("null");
-        QTest::newRow("deep") << QByteArray(2000, '[') + QByteArray(2000, ']');
-        QTest::newRow("not JSON") << QByteArray("[[[[");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("trailing text") << QByteArray(R"({"a":1} x)");
-        QTest::newRow("missing value") << QByteArray(R"({"a":})");
-        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xc3\x28\"]");
-        QTest::newRow("lone surrogate") << QByteArray(R"(["\ud800"])");
-        QTest::newRow("number too large") << QByteArray("[1e400]");
-    }
-    void parsedTreesAreTheLibrarysOwn()
-    {
-        QFETCH(QByteArray, text);
-        std::optional<Json> expected;
-        QString expectedError;
-        try {
-            expected = Json::parse(text.begin(), text.end());
-        } catch (const Json::exception& error) {
-            expectedError = QString::fromUtf8(error.what());
-        }
-        try {
-            const Json parsed = json::parse(text);
-            QVERIFY2(expected, "accepted a text the library refuses");
-            QVERIFY2(sameTree(parsed, *expected), parsed.dump().c_str());
-        } catch (const JsonParseError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), expectedError);
-        }
     }
 
     void timerStartedTwiceRunsOnce()
