@@ -53,17 +53,13 @@ void BM_ParseJsonTree(benchmark::State& state)
 }
 BENCHMARK(BM_ParseJsonTree)->Arg(1)->Arg(0);
 
-// The JSON reader alone, with the flags of json::parse, handing every event to a handler that keeps
-// nothing.
+// The JSON reader alone, as json::parse runs it, handing every event to a handler that keeps nothing.
 void BM_ScanJson(benchmark::State& state)
 {
     const QByteArray body = messageOf(state);
     rapidjson::BaseReaderHandler<> scanner;
-    for (auto _ : state) {
-        rapidjson::Reader reader;
-        rapidjson::StringStream stream(body.constData());
-        benchmark::DoNotOptimize(reader.Parse<jsonReaderFlags>(stream, scanner));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readJsonText(body, scanner));
     labelled(state, body);
 }
 BENCHMARK(BM_ScanJson)->Arg(1)->Arg(0);

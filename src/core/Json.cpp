@@ -18,23 +18,14 @@ Json parse(const QString& text)
 
 Json parse(const QByteArray& bytes)
 {
-    // A byte-order mark may lead the text (Windows editors write one).
-    constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-    const qsizetype start = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
-    // The stream ends at the NUL that QByteArray keeps after its last byte, or at an earlier NUL byte: a
-    // text ends at its first NUL, as with the JSON library's own parse (a C producer may send the NUL that
-    // ends its string).
-    rapidjson::StringStream stream(bytes.constData() + start);
     JsonTreeEvents events;
-    rapidjson::Reader reader;
-    const rapidjson::ParseResult result = reader.Parse<jsonReaderFlags>(stream, events);
+    const rapidjson::ParseResult result = readJsonText(bytes, events);
     if (result.IsError()) {
         const char* reason = result.Code() == rapidjson::kParseErrorTermination && events.refusal()
             ? events.refusal()
             : rapidjson::GetParseError_En(result.Code());
-        throw JsonParseError(QStringLiteral("invalid JSON at offset %1: %2")
-                                 .arg(static_cast<qsizetype>(result.Offset()) + start)
-                                 .arg(QLatin1String(reason)));
+        throw JsonParseError(
+            QStringLiteral("invalid JSON at offset %1: %2").arg(result.Offset()).arg(QLatin1String(reason)));
     }
     return events.builder().take();
 }

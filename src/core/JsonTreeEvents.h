@@ -2,16 +2,45 @@
 
 #include "JsonTreeBuilder.h"
 
+// RapidJSON is included through this header only, so that every use of it is compiled alike: with SSE2, its
+// reader copies strings 16 bytes at a time.
+#if defined(__SSE2__) || defined(_M_X64)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/reader.h>
+
+#include <QByteArray>
 
 #include <cstdint>
 
-// How every JSON text is read: invalid UTF-8 is refused, numbers come as their text (converted here: the
-// reader's own correctly rounding conversion crashes on some long numbers), and nesting is followed on
-// the reader's own stack instead of by recursion, so that no depth of nesting can overflow the thread's
-// stack.
-inline constexpr unsigned jsonReaderFlags = rapidjson::kParseValidateEncodingFlag
-    | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+// How every JSON text is read: numbers come as their text (converted by JsonTreeEvents: the reader's own
+// correctly rounding conversion crashes on some long numbers), and nesting is followed on the reader's own
+// stack instead of by recursion, so that no depth of nesting can overflow the thread's stack.
+inline constexpr unsigned jsonReaderFlags
+    = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+// The same, checking the UTF-8 of each string as it is read (which turns off the fast copying of strings).
+inline constexpr unsigned jsonCheckingReaderFlags = jsonReaderFlags | rapidjson::kParseValidateEncodingFlag;
+
+// Reads one whole JSON text into `handler`. Invalid UTF-8 is refused: a text that is valid UTF-8 as a whole
+// is read without checking each string (outside strings only ASCII is valid anyway), any other is read with
+// the check, which tells where it goes wrong. A leading byte-order mark is skipped (Windows editors write
+// one); the reader's offsets count from the text's first byte. The text ends at its first NUL byte, as with
+// the JSON library's own parse (a C producer may send the NUL that ends its string): the reader stops at a
+// NUL, and QByteArray keeps one after its last byte.
+template <class Handler>
+rapidjson::ParseResult readJsonText(const QByteArray& text, Handler& handler)
+{
+    constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    const qsizetype start = text.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    rapidjson::StringStream stream(text.constData() + start);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = text.isValidUtf8()
+        ? reader.Parse<jsonReaderFlags>(stream, handler)
+        : reader.Parse<jsonCheckingReaderFlags>(stream, handler);
+    if (result.IsError())
+        return rapidjson::ParseResult(result.Code(), result.Offset() + static_cast<std::size_t>(start));
+    return result;
+}
 
 // Hands the RapidJSON reader's events to a JsonTreeBuilder, with numbers as strtod and the JSON library
 // read them: non-negative integers as unsigned, negative ones as signed, integers beyond 64 bits and every
