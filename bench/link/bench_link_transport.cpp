@@ -84,7 +84,7 @@ public:
     {
         return [this, read = _handler->bodyReader()](const QByteArray& body) {
             readStarts.push_back(Clock::now());
-            std::any result = read(body);
+            AmqpBodyRead result = read(body);
             readEnds.push_back(Clock::now());
             return result;
         };

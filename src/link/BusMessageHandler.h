@@ -16,8 +16,8 @@ public:
     // One delivered message, on the GUI thread, in delivery order, each before the next. Must not throw:
     // a bad message is logged and dropped, consumption goes on.
     virtual void onMessage(const AmqpMessage& message) = 0;
-    // Reads bodies ahead on the broker client's worker thread (what it returns reaches onMessage as the
-    // message's readAhead); empty when onMessage reads each body itself.
+    // Reads bodies ahead on the broker client's worker thread (its result reaches onMessage as the message's
+    // readAhead); empty when onMessage reads each body itself.
     virtual AmqpBodyReader bodyReader() const { return {}; }
     // Listening starts or the link recovers: the next context is accepted whatever its "created_at"
     // (the remembered creation time of the last applied context is forgotten).

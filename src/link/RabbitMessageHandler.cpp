@@ -44,7 +44,8 @@ ServiceConnectionHealth& health()
 }
 } // namespace
 
-std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(const QByteArray& body)
+std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(
+    const QByteArray& body, Json* tree)
 {
     auto read = std::make_shared<ReadMessage>();
     read->shownBody = shownBody(body);
@@ -53,7 +54,10 @@ std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::r
             throw JsonParseError(QStringLiteral("message body of %1 bytes exceeds %2 bytes")
                                      .arg(body.size())
                                      .arg(maxBodyBytes));
-        read->message = RabbitMessage::fromJson(json::parse(body));
+        Json parsed = json::parse(body);
+        read->message = RabbitMessage::fromJson(parsed);
+        if (tree)
+            *tree = std::move(parsed);
     } catch (...) {
         read->failure = std::current_exception();
     }
@@ -62,7 +66,13 @@ std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::r
 
 AmqpBodyReader RabbitMessageHandler::bodyReader() const
 {
-    return [](const QByteArray& body) { return std::any(read(body)); };
+    // Freeing the JSON tree of a large context takes about an eighth of the time reading it does: the worker
+    // frees it after handing the message over.
+    return [](const QByteArray& body) {
+        Json tree;
+        std::shared_ptr<const ReadMessage> message = read(body, &tree);
+        return AmqpBodyRead{std::move(message), std::move(tree)};
+    };
 }
 
 void RabbitMessageHandler::onMessage(const AmqpMessage& message)

@@ -10,7 +10,9 @@
 
 #include <amqp.h>
 
+#include <any>
 #include <atomic>
+#include <vector>
 
 // Owns one rabbitmq-c connection on the client's worker thread. rabbitmq-c does nothing in the background:
 // it sends and checks heartbeats only inside its own calls. So while connected the worker keeps calling
@@ -69,6 +71,7 @@ private:
     int _channel = 0;
     QString _consumerTag;
     QList<AmqpMessage> _deliveries; // of the running turn, not yet handed over
+    std::vector<std::any> _readLeftovers; // of the deliveries not yet handed over
     AmqpBodyReader _bodyReader;
     QTimer* _pollTimer;
     std::atomic<bool> _interrupted{false};
