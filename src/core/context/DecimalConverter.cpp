@@ -1,6 +1,9 @@
 #include "DecimalConverter.h"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <string_view>
 
 Decimal DecimalConverter::fromJson(const Json& value, const char* key)
 {
@@ -11,7 +14,12 @@ Decimal DecimalConverter::fromJson(const Json& value, const char* key)
             return Decimal(value.get<std::uint64_t>());
         return Decimal(value.get<std::int64_t>());
     }
-    // A real number's text form is its shortest round-trip text ("12.5", "1e+20").
+    if (value.is_number_float()) {
+        // A real number stands for its shortest round-trip text ("12.5", "1e+20"), which always parses.
+        std::array<char, 32> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), value.get<double>()).ptr;
+        return Decimal::parse(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+    }
     const std::string text = value.is_string() ? value.get_ref<const std::string&>() : value.dump();
     if (auto decimal = Decimal::tryParse(text))
         return std::move(*decimal);

@@ -240,6 +240,8 @@ private slots:
         row("integer", "12", "12");
         row("real with whole value", "12.0", "12");
         row("real is its shortest text, not its binary value", "0.1", "0.1");
+        row("real amount", "125.90", "125.9");
+        row("real of 17 digits", "0.30000000000000004", "0.30000000000000004");
         row("large real", "1e20", "100000000000000000000");
         row("small real", "-1.5e-3", "-0.0015");
         row("integer beyond 64 bits signed", "18446744073709551615", "18446744073709551615");
