@@ -114,8 +114,12 @@ Item {
                 }
             }
 
-            // Shows the newest line with a short bounce from where the list was.
+            // Shows the newest line with a short bounce from where the list was. Contexts that come while a
+            // bounce runs leave it be: it settles on the true end, their lines included. Starting it over
+            // for each of them moved the list back and forth, and every move built lines anew.
             function scrollToEnd() {
+                if (toEnd.running)
+                    return
                 const from = contentY
                 positionViewAtEnd()
                 const to = contentY
