@@ -6,7 +6,9 @@
 //   the display's figure is split into its steps (receipt on the AMQP worker, body read, hand-over to the
 //   GUI thread, handling);
 // - the rate at which a burst of 10,000 small context messages, already queued, is drained and applied,
-//   next to the bare consumer's drain rate, in three rounds, each display burst right after a bare one.
+//   next to the bare consumer's drain rate, in three rounds, each display burst right after a bare one:
+//   from the first message to the last (the drain itself), and from the start of connecting (which adds
+//   each side's own connection set-up: for the display, ServiceRabbit's whole start of listening).
 // The display side is the product's own: ServiceRabbit listens to the display's queue and hands every
 // delivery to the registered message handler, which checks and applies it with all its log lines (into
 // the in-memory log buffer) and health marks.
@@ -319,7 +321,22 @@ double perMessageUs(std::chrono::nanoseconds cpu)
     return std::chrono::duration<double, std::micro>(cpu).count() / burstMessages;
 }
 
-double bareBurst(BrokerAdmin& admin, const QByteArray& body)
+// A burst drained: when connecting started, when the first and the last message arrived.
+struct Drain {
+    Clock::time_point start;
+    Clock::time_point first;
+    Clock::time_point last;
+
+    double rate() const { return (burstMessages - 1) / (since(first, last) / 1e6); }
+    double rateFromStart() const { return burstMessages / (since(start, last) / 1e6); }
+    void print(const char* what, const char* unit) const
+    {
+        std::printf("%-60s %8.0f %s   (%.0f/s from the start of connecting, first after %.1f ms)\n", what,
+            rate(), unit, rateFromStart(), since(start, first) / 1e3);
+    }
+};
+
+Drain bareBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body);
     std::atomic<int> arrived{0};
@@ -327,39 +344,47 @@ double bareBurst(BrokerAdmin& admin, const QByteArray& body)
     const auto start = Clock::now();
     const auto cpuBefore = threadCpu();
     const auto received = bareConsume(queue, burstMessages, arrived, consuming);
-    const double seconds = since(start, received.back()) / 1e6;
-    std::printf("%-60s %8.0f messages/s   CPU %.1f us/message\n", "bare rabbitmq-c consumer: burst drained",
-        burstMessages / seconds, perMessageUs(threadCpu() - cpuBefore));
+    const Drain drain{start, received.front(), received.back()};
+    drain.print("bare rabbitmq-c consumer: burst drained", "messages/s");
+    std::printf("  CPU %.1f us/message\n", perMessageUs(threadCpu() - cpuBefore));
     admin.deleteQueue(queue);
-    return burstMessages / seconds;
+    return drain;
 }
 
-double displayBurst(BrokerAdmin& admin, const QByteArray& body)
+Drain displayBurst(BrokerAdmin& admin, const QByteArray& body)
 {
     const QString queue = queuedBurst(admin, body, displayQueue());
     int applied = 0;
-    Clock::time_point last;
+    Drain drain;
     QEventLoop loop;
     auto changed
         = service<ToolsEventBus>().subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) {
-              last = Clock::now();
-              if (++applied == burstMessages)
+              drain.last = Clock::now();
+              if (applied++ == 0)
+                  drain.first = drain.last;
+              if (applied == burstMessages)
                   loop.quit();
           });
-    const auto start = Clock::now();
+    drain.start = Clock::now();
     const auto cpuBefore = threadCpu();
     awaitTask(service<ServiceRabbit>().startListen(displayBroker()));
+    const double listenMs = since(drain.start, Clock::now()) / 1e3;
     if (applied < burstMessages)
         loop.exec();
-    const double seconds = since(start, last) / 1e6;
+    drain.print("display: burst received and applied", "contexts/s");
     // The worker thread came with this listen: all its time is this burst's.
-    std::printf("%-60s %8.0f contexts/s   CPU %.1f us/context on the GUI thread, %.1f on the AMQP worker\n",
-        "display: burst received and applied", burstMessages / seconds, perMessageUs(threadCpu() - cpuBefore),
-        perMessageUs(threadsCpu("amqp")));
+    std::printf("  start of listening %.1f ms; CPU %.1f us/context on the GUI thread, %.1f on the AMQP worker\n",
+        listenMs, perMessageUs(threadCpu() - cpuBefore), perMessageUs(threadsCpu("amqp")));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
-    return burstMessages / seconds;
+    return drain;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 } // namespace
 
@@ -391,12 +416,14 @@ int main(int argc, char** argv)
     displayLatency(admin, *timed, small, QStringLiteral("small context"));
     // Bursts are short and the machine is shared: a few rounds, each display burst right after a bare one.
     std::vector<double> ratios;
+    std::vector<double> ratiosFromStart;
     for (int round = 0; round < burstRounds; ++round) {
-        const double bare = bareBurst(admin, small);
-        ratios.push_back(displayBurst(admin, small) / bare);
+        const Drain bare = bareBurst(admin, small);
+        const Drain display = displayBurst(admin, small);
+        ratios.push_back(display.rate() / bare.rate());
+        ratiosFromStart.push_back(display.rateFromStart() / bare.rateFromStart());
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf(
-        "%-60s %8.2f\n", "display / bare burst rate, median of the rounds", ratios[ratios.size() / 2]);
+    std::printf("%-60s %8.2f   (%.2f from the start of connecting)\n",
+        "display / bare burst rate, median of the rounds", median(ratios), median(ratiosFromStart));
     return 0;
 }

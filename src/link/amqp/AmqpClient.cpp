@@ -62,7 +62,7 @@ AmqpClient::~AmqpClient()
     if (_worker) {
         _worker->interrupt();
         disconnect(_worker, nullptr, this, nullptr);
-        // Waits for the close handshake (short: the worker turns every 50 ms) so the broker sees a clean end.
+        // Waits for the close handshake so the broker sees a clean end.
         QMetaObject::invokeMethod(
             _worker.data(),
             [worker = _worker.data()] { worker->closeConnection(std::make_shared<AmqpOutcome<bool>>()); },

@@ -1,14 +1,16 @@
 #include "AmqpConnectionWorker.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <amqp_tcp_socket.h>
 
 namespace {
 constexpr int channelNumber = 1;
-// How long one turn of the worker waits for a frame before it looks at its commands again.
-constexpr timeval pollWait{0, 50000};
+// A turn at least this often while connected, even when the broker sends nothing: the library sends
+// heartbeats and notices missing ones only inside its calls (heartbeats are whole seconds apart).
+constexpr auto heartbeatTurnInterval = std::chrono::milliseconds(250);
 constexpr timeval noWait{0, 0};
 // Deliveries handled in one turn before commands get their chance.
 constexpr int deliveriesPerTurn = 256;
@@ -76,10 +78,16 @@ QString serverCloseText(const amqp_rpc_reply_t& reply)
 } // namespace
 
 AmqpConnectionWorker::AmqpConnectionWorker(AmqpSettings settings, QObject* parent)
-    : QObject(parent), _settings(std::move(settings)), _pollTimer(new QTimer(this))
+    : QObject(parent)
+    , _settings(std::move(settings))
+    , _heartbeatTurns(new QTimer(this))
+    , _nextTurn(new QTimer(this))
 {
-    _pollTimer->setInterval(0);
-    connect(_pollTimer, &QTimer::timeout, this, &AmqpConnectionWorker::poll);
+    _heartbeatTurns->setInterval(heartbeatTurnInterval);
+    connect(_heartbeatTurns, &QTimer::timeout, this, &AmqpConnectionWorker::poll);
+    _nextTurn->setSingleShot(true);
+    _nextTurn->setInterval(0);
+    connect(_nextTurn, &QTimer::timeout, this, &AmqpConnectionWorker::poll);
 }
 
 AmqpConnectionWorker::~AmqpConnectionWorker()
@@ -103,6 +111,7 @@ void AmqpConnectionWorker::openChannel(std::shared_ptr<AmqpOutcome<int>> outcome
     } catch (const AmqpException& error) {
         outcome->fail(std::make_exception_ptr(error));
     }
+    turnAfterCommand();
 }
 
 void AmqpConnectionWorker::declareQueuePassive(QString name, std::shared_ptr<AmqpOutcome<bool>> outcome)
@@ -183,7 +192,7 @@ void AmqpConnectionWorker::connectWithTries()
     for (int attempt = 1;; ++attempt) {
         try {
             connectOnce();
-            _pollTimer->start();
+            watchSocket();
             return;
         } catch (const AmqpException& error) {
             teardown();
@@ -268,6 +277,7 @@ void AmqpConnectionWorker::runOperation(const std::function<void()>& work, std::
         *failure = std::make_exception_ptr(error);
         emit errorOccurred(error);
     }
+    turnAfterCommand();
 }
 
 void AmqpConnectionWorker::requireOpen(int channel) const
@@ -311,22 +321,42 @@ AmqpException AmqpConnectionWorker::failureOf(const amqp_rpc_reply_t& reply, con
     }
 }
 
+void AmqpConnectionWorker::watchSocket()
+{
+    // The thread sleeps in its event loop, where commands come in at once, and wakes for the socket.
+    _socketNotifier = new QSocketNotifier(amqp_get_sockfd(_connection), QSocketNotifier::Read, this);
+    connect(_socketNotifier, &QSocketNotifier::activated, this, &AmqpConnectionWorker::poll);
+    _heartbeatTurns->start();
+}
+
+bool AmqpConnectionWorker::holdsUnreadFrames() const
+{
+    return _connection && (amqp_frames_enqueued(_connection) || amqp_data_in_buffer(_connection));
+}
+
+void AmqpConnectionWorker::turnAfterCommand()
+{
+    // A request and its answer may have brought deliveries along; the socket tells nothing of them.
+    if (holdsUnreadFrames())
+        _nextTurn->start();
+}
+
 void AmqpConnectionWorker::poll()
 {
-    if (!_connection) {
-        _pollTimer->stop();
+    if (!_connection)
         return;
-    }
     amqp_maybe_release_buffers(_connection);
     // Takes what the broker has sent already (a burst) in one turn, up to a limit.
-    int delivered = deliverNext(pollWait) ? 1 : 0;
-    while (delivered > 0 && delivered < deliveriesPerTurn && _connection
-        && (amqp_frames_enqueued(_connection) || amqp_data_in_buffer(_connection)) && deliverNext(noWait)) {
+    int delivered = deliverNext(noWait) ? 1 : 0;
+    while (delivered > 0 && delivered < deliveriesPerTurn && holdsUnreadFrames() && deliverNext(noWait)) {
         ++delivered;
         if (_deliveries.size() >= deliveriesPerHandOver)
             flushDeliveries();
     }
     flushDeliveries();
+    // What the library has read already raises no socket event: it gets the next turn.
+    if (holdsUnreadFrames())
+        _nextTurn->start();
 }
 
 void AmqpConnectionWorker::flushDeliveries()
@@ -434,7 +464,14 @@ void AmqpConnectionWorker::endConsumer()
 
 void AmqpConnectionWorker::teardown()
 {
-    _pollTimer->stop();
+    _heartbeatTurns->stop();
+    _nextTurn->stop();
+    // Before the library closes the socket, so that the event loop never watches a closed descriptor; the
+    // notifier may be the one whose signal runs this.
+    if (_socketNotifier) {
+        _socketNotifier->setEnabled(false);
+        std::exchange(_socketNotifier, nullptr)->deleteLater();
+    }
     _channel = 0;
     if (_connection) {
         amqp_destroy_connection(_connection);

@@ -14,10 +14,13 @@
 #include <atomic>
 #include <vector>
 
-// Owns one rabbitmq-c connection on the client's worker thread. rabbitmq-c does nothing in the background:
-// it sends and checks heartbeats only inside its own calls. So while connected the worker keeps calling
-// into it (a consume with a short time-out, then back to the thread's event loop for the next command),
-// and a silently dead connection is noticed by the heartbeat check.
+class QSocketNotifier;
+
+// Owns one rabbitmq-c connection on the client's worker thread. The thread waits in its event loop, so a
+// command is taken up at once; a turn (consume without waiting, as long as the library holds frames)
+// runs when the socket has data, after a command that read more than its answer, and at least every
+// quarter second: rabbitmq-c does nothing in the background and sends and checks heartbeats only inside
+// its own calls, so these turns keep heartbeats going and notice a silently dead connection.
 //
 // Failures are reported once: an operation that fails settles its outcome with the failure; a channel or
 // connection failure of declare or consume, and every failure while no operation runs, also reaches
@@ -54,6 +57,9 @@ signals:
 private:
     void connectWithTries();
     void connectOnce();
+    void watchSocket();
+    bool holdsUnreadFrames() const;
+    void turnAfterCommand();
     void poll();
     bool deliverNext(const timeval& timeout);
     void handleFrameOutsideDelivery();
@@ -73,6 +79,8 @@ private:
     QList<AmqpMessage> _deliveries; // of the running turn, not yet handed over
     std::vector<std::any> _readLeftovers; // of the deliveries not yet handed over
     AmqpBodyReader _bodyReader;
-    QTimer* _pollTimer;
+    QSocketNotifier* _socketNotifier = nullptr; // while connected
+    QTimer* _heartbeatTurns;
+    QTimer* _nextTurn;
     std::atomic<bool> _interrupted{false};
 };

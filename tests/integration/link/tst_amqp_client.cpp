@@ -95,6 +95,26 @@ private slots:
         QVERIFY(_admin.deleteQueue(queue));
     }
 
+    // Many times what the client takes in one turn, all waiting in the queue before the consumer starts:
+    // the deliveries that come with the consume's answer and those read ahead of a turn's end arrive too,
+    // whole and in order.
+    void queuedBurstArrivesWhole()
+    {
+        constexpr int count = 1000;
+        const QString queue = freshQueue();
+        QVERIFY(_admin.declareQueue(queue));
+        for (int i = 0; i < count; ++i)
+            QVERIFY(_admin.publish(queue, QByteArray::number(i)));
+        QTRY_COMPARE_WITH_TIMEOUT(_admin.messageCount(queue), count, 10000);
+        AmqpClient client(displaySettings());
+        QSignalSpy messages(&client, &AmqpClient::messageReceived);
+        awaitTask(startConsuming(client, queue));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), count, 10000);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(messages.at(i).at(0).value<AmqpMessage>().body, QByteArray::number(i));
+        QVERIFY(_admin.deleteQueue(queue));
+    }
+
     void connectionFailures_data()
     {
         QTest::addColumn<bool>("wrongPassword");
