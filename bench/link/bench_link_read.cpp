@@ -6,7 +6,8 @@
 
 #include "AppContext.h"
 #include "ContextMessages.h"
-#include "JsonTreeEvents.h"
+#include "JsonDocument.h"
+#include "JsonEvents.h"
 #include "LinkFixtures.h"
 #include "LinkServices.h"
 #include "Logger.h"
@@ -52,6 +53,15 @@ void BM_ParseJsonTree(benchmark::State& state)
     labelled(state, body);
 }
 BENCHMARK(BM_ParseJsonTree)->Arg(1)->Arg(0);
+
+void BM_ParseJsonDocument(benchmark::State& state)
+{
+    const QByteArray body = messageOf(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JsonDocument::parse(body));
+    labelled(state, body);
+}
+BENCHMARK(BM_ParseJsonDocument)->Arg(1)->Arg(0);
 
 // The JSON reader alone, as json::parse runs it, handing every event to a handler that keeps nothing.
 void BM_ScanJson(benchmark::State& state)

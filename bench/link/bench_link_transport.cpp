@@ -86,7 +86,7 @@ public:
     {
         return [this, read = _handler->bodyReader()](const QByteArray& body) {
             readStarts.push_back(Clock::now());
-            AmqpBodyRead result = read(body);
+            std::any result = read(body);
             readEnds.push_back(Clock::now());
             return result;
         };
@@ -213,6 +213,9 @@ void printLatency(const QString& what, const Figures& figures)
     std::printf("%-60s median %8.1f us   p99 %8.1f us\n", qPrintable(what), figures.medianUs, figures.p99Us);
 }
 
+// The bare consumer is timed as the display is: publishing from a thread of its own while the main thread
+// waits in its event loop (publishing from the main thread instead makes the broker's path about 25 us
+// faster on this machine).
 void bareLatency(BrokerAdmin& admin, const QByteArray& body, const QString& kind)
 {
     const QString queue = freshQueue();
@@ -225,7 +228,14 @@ void bareLatency(BrokerAdmin& admin, const QByteArray& body, const QString& kind
     while (!consuming)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto sent = publishOneByOne(queue, body, warmUp + latencyMessages, arrived);
+    std::vector<Clock::time_point> sent;
+    QEventLoop loop;
+    std::thread publisher([&] {
+        sent = publishOneByOne(queue, body, warmUp + latencyMessages, arrived);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    publisher.join();
     consumer.join();
     std::vector<double> latencies;
     for (int i = warmUp; i < warmUp + latencyMessages; ++i)

@@ -1,8 +1,8 @@
 #include "Json.h"
 
-#include "JsonTreeEvents.h"
-
-#include <rapidjson/error/en.h>
+#include "JsonDocument.h"
+#include "JsonEvents.h"
+#include "JsonTreeBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +18,8 @@ Json parse(const QString& text)
 
 Json parse(const QByteArray& bytes)
 {
-    JsonTreeEvents events;
-    const rapidjson::ParseResult result = readJsonText(bytes, events);
-    if (result.IsError()) {
-        const char* reason = result.Code() == rapidjson::kParseErrorTermination && events.refusal()
-            ? events.refusal()
-            : rapidjson::GetParseError_En(result.Code());
-        throw JsonParseError(
-            QStringLiteral("invalid JSON at offset %1: %2").arg(result.Offset()).arg(QLatin1String(reason)));
-    }
+    JsonEvents<JsonTreeBuilder> events;
+    readJsonInto(bytes, events);
     return events.builder().take();
 }
 
@@ -45,7 +38,8 @@ const Json* find(const Json& object, const char* key)
     return &*it;
 }
 
-void requireObject(const Json& value, const char* what)
+template <class Node>
+void requireObject(const Node& value, const char* what)
 {
     if (!value.is_object())
         throw JsonParseError(QStringLiteral("`%1` is not an object").arg(QLatin1String(what)));
@@ -74,75 +68,96 @@ qint64 truncateToInt(double number)
 }
 } // namespace
 
-std::optional<QString> readOptionalString(const Json& object, const char* key)
+template <class Node>
+std::optional<QString> readOptionalString(const Node& object, const char* key)
 {
-    const Json* value = find(object, key);
+    const Node* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_string())
         wrongType(key, "string");
-    return QString::fromStdString(value->get_ref<const std::string&>());
+    return toQString(textOf(*value));
 }
 
-QString readString(const Json& object, const char* key, const QString& fallback)
+template <class Node>
+QString readString(const Node& object, const char* key, const QString& fallback)
 {
     return readOptionalString(object, key).value_or(fallback);
 }
 
-std::optional<bool> readOptionalBool(const Json& object, const char* key)
+template <class Node>
+std::optional<bool> readOptionalBool(const Node& object, const char* key)
 {
-    const Json* value = find(object, key);
+    const Node* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_boolean())
         wrongType(key, "bool");
-    return value->get<bool>();
+    return value->template get<bool>();
 }
 
-bool readBool(const Json& object, const char* key, bool fallback)
+template <class Node>
+bool readBool(const Node& object, const char* key, bool fallback)
 {
     return readOptionalBool(object, key).value_or(fallback);
 }
 
-qint64 readTruncatedInt(const Json& object, const char* key, qint64 fallback)
+template <class Node>
+qint64 readTruncatedInt(const Node& object, const char* key, qint64 fallback)
 {
-    const Json* value = find(object, key);
+    const Node* value = find(object, key);
     if (!value)
         return fallback;
     if (value->is_number_unsigned())
-        return static_cast<qint64>(std::min<std::uint64_t>(value->get<std::uint64_t>(), maxInt));
+        return static_cast<qint64>(std::min<std::uint64_t>(value->template get<std::uint64_t>(), maxInt));
     if (value->is_number_integer())
-        return value->get<qint64>();
+        return value->template get<qint64>();
     if (value->is_number_float())
-        return truncateToInt(value->get<double>());
+        return truncateToInt(value->template get<double>());
     wrongType(key, "number");
 }
 
-double readDouble(const Json& object, const char* key, double fallback)
+template <class Node>
+double readDouble(const Node& object, const char* key, double fallback)
 {
-    const Json* value = find(object, key);
+    const Node* value = find(object, key);
     if (!value)
         return fallback;
     if (!value->is_number())
         wrongType(key, "number");
-    return value->get<double>();
+    return value->template get<double>();
 }
 
-QStringList readStringList(const Json& object, const char* key)
+template <class Node>
+QStringList readStringList(const Node& object, const char* key)
 {
     QStringList result;
-    const Json* list = find(object, key);
+    const Node* list = find(object, key);
     if (!list)
         return result;
     if (!list->is_array())
         wrongType(key, "list");
-    for (const Json& element : *list) {
+    for (const Node& element : *list) {
         if (!element.is_string())
             wrongType(key, "list of strings");
-        result.append(QString::fromStdString(element.get_ref<const std::string&>()));
+        result.append(toQString(textOf(element)));
     }
     return result;
 }
+
+// Every reader for both kinds of tree.
+#define GS_JSON_READERS(Node)                                                                            \
+    template void requireObject(const Node&, const char*);                                               \
+    template std::optional<QString> readOptionalString(const Node&, const char*);                        \
+    template QString readString(const Node&, const char*, const QString&);                               \
+    template bool readBool(const Node&, const char*, bool);                                              \
+    template std::optional<bool> readOptionalBool(const Node&, const char*);                             \
+    template qint64 readTruncatedInt(const Node&, const char*, qint64);                                  \
+    template double readDouble(const Node&, const char*, double);                                        \
+    template QStringList readStringList(const Node&, const char*);
+GS_JSON_READERS(Json)
+GS_JSON_READERS(JsonNode)
+#undef GS_JSON_READERS
 
 Json fromStringList(const QStringList& list)
 {

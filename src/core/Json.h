@@ -5,11 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 // JSON of wire and stored records: keeps key order and tells integers from reals.
 using Json = nlohmann::ordered_json;
+class JsonNode; // a value of a JsonDocument (JsonDocument.h)
 
 // A record could not be read from JSON (wrong type, unsupported value).
 class JsonParseError : public std::runtime_error {
@@ -18,13 +21,13 @@ public:
     explicit JsonParseError(const QString& message) : std::runtime_error(message.toStdString()) { }
 };
 
-inline QString toQString(const std::string& text)
+inline QString toQString(std::string_view text)
 {
-    return QString::fromStdString(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Strict readers: a missing key or null gives the default; a value of another JSON type throws
-// JsonParseError naming the key.
+// JsonParseError naming the key. Each reads a Json tree or a JsonDocument's JsonNode (JsonDocument.h).
 namespace json {
 
 Json parse(const QString& text); // throws JsonParseError
@@ -32,46 +35,73 @@ Json parse(const QByteArray& bytes);
 QString dump(const Json& value);
 
 const Json* find(const Json& object, const char* key); // nullptr when missing or null
-void requireObject(const Json& value, const char* what);
+inline std::string_view textOf(const Json& value)
+{
+    return value.get_ref<const std::string&>();
+}
+// The value as a tree of its own: a Json is itself.
+inline const Json& tree(const Json& value)
+{
+    return value;
+}
+// The same for the values of a JsonDocument (defined in JsonDocument.h). Templates, so that a Json never
+// tries its conversion to an unknown type for them.
+template <std::same_as<JsonNode> Node>
+const Node* find(const Node& object, const char* key);
+template <std::same_as<JsonNode> Node>
+std::string_view textOf(const Node& value);
+template <std::same_as<JsonNode> Node>
+QString dump(const Node& value);
+template <std::same_as<JsonNode> Node>
+Json tree(const Node& value);
 
-QString readString(const Json& object, const char* key, const QString& fallback = {});
-std::optional<QString> readOptionalString(const Json& object, const char* key);
-bool readBool(const Json& object, const char* key, bool fallback = false);
-std::optional<bool> readOptionalBool(const Json& object, const char* key);
+template <class Node>
+void requireObject(const Node& value, const char* what);
+template <class Node>
+std::optional<QString> readOptionalString(const Node& object, const char* key);
+template <class Node>
+QString readString(const Node& object, const char* key, const QString& fallback = {});
+template <class Node>
+bool readBool(const Node& object, const char* key, bool fallback = false);
+template <class Node>
+std::optional<bool> readOptionalBool(const Node& object, const char* key);
 // Any JSON number, fraction dropped toward zero; numbers beyond the range of qint64 saturate.
-qint64 readTruncatedInt(const Json& object, const char* key, qint64 fallback = 0);
-double readDouble(const Json& object, const char* key, double fallback = 0);
-QStringList readStringList(const Json& object, const char* key);
+template <class Node>
+qint64 readTruncatedInt(const Node& object, const char* key, qint64 fallback = 0);
+template <class Node>
+double readDouble(const Node& object, const char* key, double fallback = 0);
+template <class Node>
+QStringList readStringList(const Node& object, const char* key);
 
-template <class T>
-QList<T> readObjectList(const Json& object, const char* key)
+template <class T, class Node>
+QList<T> readObjectList(const Node& object, const char* key)
 {
     QList<T> result;
-    const Json* list = find(object, key);
+    const Node* list = find(object, key);
     if (!list)
         return result;
     if (!list->is_array())
         throw JsonParseError(QStringLiteral("`%1` is not a list").arg(QLatin1String(key)));
     result.reserve(static_cast<qsizetype>(list->size()));
-    for (const Json& element : *list) {
+    for (const Node& element : *list) {
         requireObject(element, key);
         result.append(T::fromJson(element));
     }
     return result;
 }
 
-template <class T>
-std::optional<T> readOptionalObject(const Json& object, const char* key)
+template <class T, class Node>
+std::optional<T> readOptionalObject(const Node& object, const char* key)
 {
-    const Json* value = find(object, key);
+    const Node* value = find(object, key);
     if (!value)
         return std::nullopt;
     requireObject(*value, key);
     return T::fromJson(*value);
 }
 
-template <class T>
-T readObject(const Json& object, const char* key)
+template <class T, class Node>
+T readObject(const Node& object, const char* key)
 {
     return readOptionalObject<T>(object, key).value_or(T{});
 }

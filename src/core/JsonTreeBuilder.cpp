@@ -9,9 +9,9 @@ bool JsonTreeBuilder::startObject()
     return true;
 }
 
-bool JsonTreeBuilder::key(std::string name)
+bool JsonTreeBuilder::key(std::string_view name)
 {
-    _keys.push_back(std::move(name));
+    _keys.emplace_back(name);
     return true;
 }
 

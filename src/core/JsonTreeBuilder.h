@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Builds the tree of one JSON text from a parser's events, in the order they come. The members and
@@ -20,9 +21,9 @@ public:
     bool integer(std::int64_t value) { return add(Json(value)); }
     bool unsignedInteger(std::uint64_t value) { return add(Json(value)); }
     bool real(double value) { return add(Json(value)); }
-    bool string(std::string value) { return add(Json(std::move(value))); }
+    bool string(std::string_view value) { return add(Json(std::string(value))); }
     bool startObject();
-    bool key(std::string name);
+    bool key(std::string_view name);
     bool endObject();
     bool startArray();
     bool endArray();

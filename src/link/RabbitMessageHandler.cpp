@@ -3,6 +3,7 @@
 #include "AnyError.h"
 #include "Config.h"
 #include "CrashReporter.h"
+#include "JsonDocument.h"
 #include "LinkTimes.h"
 #include "LinkTimings.h"
 #include "Log.h"
@@ -44,8 +45,7 @@ ServiceConnectionHealth& health()
 }
 } // namespace
 
-std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(
-    const QByteArray& body, Json* tree)
+std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(const QByteArray& body)
 {
     auto read = std::make_shared<ReadMessage>();
     read->shownBody = shownBody(body);
@@ -54,10 +54,7 @@ std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::r
             throw JsonParseError(QStringLiteral("message body of %1 bytes exceeds %2 bytes")
                                      .arg(body.size())
                                      .arg(maxBodyBytes));
-        Json parsed = json::parse(body);
-        read->message = RabbitMessage::fromJson(parsed);
-        if (tree)
-            *tree = std::move(parsed);
+        read->message = RabbitMessage::fromJson(JsonDocument::parse(body).root());
     } catch (...) {
         read->failure = std::current_exception();
     }
@@ -66,13 +63,7 @@ std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::r
 
 AmqpBodyReader RabbitMessageHandler::bodyReader() const
 {
-    // Freeing the JSON tree of a large context takes about an eighth of the time reading it does: the worker
-    // frees it after handing the message over.
-    return [](const QByteArray& body) {
-        Json tree;
-        std::shared_ptr<const ReadMessage> message = read(body, &tree);
-        return AmqpBodyRead{std::move(message), std::move(tree)};
-    };
+    return [](const QByteArray& body) { return std::any(read(body)); };
 }
 
 void RabbitMessageHandler::onMessage(const AmqpMessage& message)

@@ -33,8 +33,7 @@ public:
         std::optional<RabbitMessage> message;
         std::exception_ptr failure;
     };
-    // The body's JSON tree is moved to `tree` when one is given (for the caller to free later), else freed.
-    static std::shared_ptr<const ReadMessage> read(const QByteArray& body, Json* tree = nullptr);
+    static std::shared_ptr<const ReadMessage> read(const QByteArray& body);
 
     // Uses the message's body as read ahead on the broker client's thread when there is one.
     void onMessage(const AmqpMessage& message) override;

@@ -1,9 +1,11 @@
 #include "RabbitRecords.h"
 
+#include "JsonDocument.h"
 #include "JsonRequired.h"
 #include "LinkTimes.h"
 
-CreateTaskData CreateTaskData::fromJson(const Json& json)
+template <class Node>
+CreateTaskData CreateTaskData::fromJson(const Node& json)
 {
     json::requireObject(json, "CreateTaskData");
     CreateTaskData task;
@@ -12,10 +14,10 @@ CreateTaskData CreateTaskData::fromJson(const Json& json)
     task.componentKey = json::readString(json, "component_key");
     task.relativeExpiration = json::readTruncatedInt(json, "relative_expiration");
     task.method = json::readString(json, "method");
-    if (const Json* payload = json::find(json, "payload")) {
+    if (const Node* payload = json::find(json, "payload")) {
         // A context is kept as its records only: a large order is not copied twice.
         if (!task.isGsUpdateContext())
-            task.payload = *payload;
+            task.payload = json::tree(*payload);
         else if (payload->is_object())
             task.context = AppContext::fromJson(*payload);
     }
@@ -23,6 +25,8 @@ CreateTaskData CreateTaskData::fromJson(const Json& json)
         task.createdAt = linktimes::parseIso(*createdAt);
     return task;
 }
+template CreateTaskData CreateTaskData::fromJson(const Json&);
+template CreateTaskData CreateTaskData::fromJson(const JsonNode&);
 
 Json CreateTaskData::toJson() const
 {
@@ -47,20 +51,23 @@ Json UpdateConfigData::toJson() const
         {"terminal_id", terminalId.toStdString()}, {"key", key.toStdString()}, {"data", data.toJson()}};
 }
 
-RabbitMessage RabbitMessage::fromJson(const Json& json)
+template <class Node>
+RabbitMessage RabbitMessage::fromJson(const Node& json)
 {
     json::requireObject(json, "RabbitMessage");
     RabbitMessage message;
     message.method = json::requireString(json, "method");
-    const Json& data = json::requireObjectValue(json, "data");
+    const Node& data = json::requireObjectValue(json, "data");
     if (message.method == QLatin1String(methodCreateTask))
         message.task = CreateTaskData::fromJson(data);
     else if (message.isConfigUpdate())
-        message.config = UpdateConfigData::fromJson(data);
+        message.config = UpdateConfigData::fromJson(json::tree(data));
     else
-        message.data = data;
+        message.data = json::tree(data);
     return message;
 }
+template RabbitMessage RabbitMessage::fromJson(const Json&);
+template RabbitMessage RabbitMessage::fromJson(const JsonNode&);
 
 Json RabbitMessage::toJson() const
 {

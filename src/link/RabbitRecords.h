@@ -28,7 +28,9 @@ struct CreateTaskData {
     // When the POS created the context; a text that is not a date fails the read.
     std::optional<QDateTime> createdAt;
 
-    static CreateTaskData fromJson(const Json& json);
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static CreateTaskData fromJson(const Node& json);
     Json toJson() const;
 
     bool isGsUpdateContext() const { return method == QLatin1String(methodGsUpdateContext); }
@@ -55,7 +57,9 @@ struct RabbitMessage {
     std::optional<UpdateConfigData> config; // "update_config"
     Json data; // as sent, for other methods (null for the two above)
 
-    static RabbitMessage fromJson(const Json& json);
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static RabbitMessage fromJson(const Node& json);
     Json toJson() const;
 
     bool isConfigUpdate() const { return method == QLatin1String(methodUpdateConfig); }

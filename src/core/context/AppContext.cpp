@@ -1,6 +1,9 @@
 #include "AppContext.h"
 
-AppContext AppContext::fromJson(const Json& object)
+#include "JsonDocument.h"
+
+template <class Node>
+AppContext AppContext::fromJson(const Node& object)
 {
     json::requireObject(object, "AppContext");
     return AppContext{
@@ -14,10 +17,12 @@ AppContext AppContext::fromJson(const Json& object)
         .order = json::readOptionalObject<Order>(object, "order"),
     };
 }
+template AppContext AppContext::fromJson(const Json&);
+template AppContext AppContext::fromJson(const JsonNode&);
 
 AppContext AppContext::fromJsonText(const QByteArray& text)
 {
-    return fromJson(json::parse(text));
+    return fromJson(JsonDocument::parse(text).root());
 }
 
 Json AppContext::toJson() const

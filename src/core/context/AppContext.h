@@ -22,7 +22,9 @@ struct AppContext {
     std::optional<bool> orderOpened{};
     std::optional<Order> order{};
 
-    static AppContext fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static AppContext fromJson(const Node& object); // throws JsonParseError
     // The context from JSON text; throws JsonParseError for bad JSON, a non-object or bad fields.
     static AppContext fromJsonText(const QByteArray& text);
     Json toJson() const;

@@ -1,6 +1,9 @@
 #include "Client.h"
 
-Client Client::fromJson(const Json& object)
+#include "JsonDocument.h"
+
+template <class Node>
+Client Client::fromJson(const Node& object)
 {
     json::requireObject(object, "Client");
     return Client{
@@ -11,6 +14,8 @@ Client Client::fromJson(const Json& object)
         .imageUrl = json::readString(object, "imageUrl"),
     };
 }
+template Client Client::fromJson(const Json&);
+template Client Client::fromJson(const JsonNode&);
 
 Json Client::toJson() const
 {

@@ -12,7 +12,9 @@ struct Client {
     QString cardNumber{};
     QString imageUrl{};
 
-    static Client fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static Client fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     bool operator==(const Client&) const = default;

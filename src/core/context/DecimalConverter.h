@@ -8,9 +8,12 @@
 // text that is not a number throws JsonParseError. Writing: a JSON string of the shortest exact text.
 class DecimalConverter {
 public:
-    static Decimal fromJson(const Json& value, const char* key = "value");
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static Decimal fromJson(const Node& value, const char* key = "value");
     static Json toJson(const Decimal& value);
 
     // The field `key` of an object; 0 when missing or null.
-    static Decimal read(const Json& object, const char* key);
+    template <class Node>
+    static Decimal read(const Node& object, const char* key);
 };

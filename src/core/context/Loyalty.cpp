@@ -1,6 +1,9 @@
 #include "Loyalty.h"
 
-Loyalty Loyalty::fromJson(const Json& object)
+#include "JsonDocument.h"
+
+template <class Node>
+Loyalty Loyalty::fromJson(const Node& object)
 {
     json::requireObject(object, "Loyalty");
     return Loyalty{
@@ -19,6 +22,8 @@ Loyalty Loyalty::fromJson(const Json& object)
         .loyaltyEnabled = json::readBool(object, "loyaltyEnabled"),
     };
 }
+template Loyalty Loyalty::fromJson(const Json&);
+template Loyalty Loyalty::fromJson(const JsonNode&);
 
 Json Loyalty::toJson() const
 {

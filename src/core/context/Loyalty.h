@@ -23,7 +23,9 @@ struct Loyalty {
     bool bonusEarnEnabled = false;
     bool loyaltyEnabled = false;
 
-    static Loyalty fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static Loyalty fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     bool operator==(const Loyalty&) const = default;

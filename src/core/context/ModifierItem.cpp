@@ -1,8 +1,11 @@
 #include "ModifierItem.h"
 
+#include "JsonDocument.h"
+
 #include "DecimalConverter.h"
 
-ModifierItem ModifierItem::fromJson(const Json& object)
+template <class Node>
+ModifierItem ModifierItem::fromJson(const Node& object)
 {
     json::requireObject(object, "ModifierItem");
     return ModifierItem{
@@ -12,6 +15,8 @@ ModifierItem ModifierItem::fromJson(const Json& object)
         .cost = DecimalConverter::read(object, "cost"),
     };
 }
+template ModifierItem ModifierItem::fromJson(const Json&);
+template ModifierItem ModifierItem::fromJson(const JsonNode&);
 
 Json ModifierItem::toJson() const
 {

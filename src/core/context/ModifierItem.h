@@ -12,7 +12,9 @@ struct ModifierItem {
     Decimal price{};
     Decimal cost{};
 
-    static ModifierItem fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static ModifierItem fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     bool operator==(const ModifierItem&) const = default;

@@ -1,8 +1,11 @@
 #include "Order.h"
 
+#include "JsonDocument.h"
+
 #include "DecimalConverter.h"
 
-Order Order::fromJson(const Json& object)
+template <class Node>
+Order Order::fromJson(const Node& object)
 {
     json::requireObject(object, "Order");
     return Order{
@@ -15,6 +18,8 @@ Order Order::fromJson(const Json& object)
         .status = json::readString(object, "status"),
     };
 }
+template Order Order::fromJson(const Json&);
+template Order Order::fromJson(const JsonNode&);
 
 Json Order::toJson() const
 {

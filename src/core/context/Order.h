@@ -21,7 +21,9 @@ struct Order {
     Decimal discountAmount{};
     QString status{}; // "Closed" means paid
 
-    static Order fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static Order fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     bool isPayed() const { return status == QLatin1String("Closed"); }

@@ -1,6 +1,9 @@
 #include "OrderItem.h"
 
-OrderItem OrderItem::fromJson(const Json& object)
+#include "JsonDocument.h"
+
+template <class Node>
+OrderItem OrderItem::fromJson(const Node& object)
 {
     json::requireObject(object, "OrderItem");
     return OrderItem{
@@ -10,6 +13,8 @@ OrderItem OrderItem::fromJson(const Json& object)
         .modifiers = json::readObjectList<ModifierItem>(object, "modifiers"),
     };
 }
+template OrderItem OrderItem::fromJson(const Json&);
+template OrderItem OrderItem::fromJson(const JsonNode&);
 
 Json OrderItem::toJson() const
 {

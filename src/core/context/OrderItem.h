@@ -15,7 +15,9 @@ struct OrderItem {
     std::optional<ProductItem> secondary{}; // for example the second half of a compound dish
     QList<ModifierItem> modifiers{}; // modifiers of the line itself
 
-    static OrderItem fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static OrderItem fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     bool operator==(const OrderItem&) const = default;

@@ -1,8 +1,11 @@
 #include "ProductItem.h"
 
+#include "JsonDocument.h"
+
 #include "DecimalConverter.h"
 
-ProductItem ProductItem::fromJson(const Json& object)
+template <class Node>
+ProductItem ProductItem::fromJson(const Node& object)
 {
     json::requireObject(object, "ProductItem");
     return ProductItem{
@@ -13,6 +16,8 @@ ProductItem ProductItem::fromJson(const Json& object)
         .modifiers = json::readObjectList<ModifierItem>(object, "modifiers"),
     };
 }
+template ProductItem ProductItem::fromJson(const Json&);
+template ProductItem ProductItem::fromJson(const JsonNode&);
 
 Json ProductItem::toJson() const
 {

@@ -15,7 +15,9 @@ struct ProductItem {
     Decimal cost{}; // the line cost the POS computed; totals add costs, never price x quantity
     QList<ModifierItem> modifiers{};
 
-    static ProductItem fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static ProductItem fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     // The product's cost plus the costs of its modifiers.

@@ -1,12 +1,15 @@
 #include "Promotion.h"
 
+#include "JsonDocument.h"
+
 #include "ToolsRichText.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
-Promotion Promotion::fromJson(const Json& object)
+template <class Node>
+Promotion Promotion::fromJson(const Node& object)
 {
     json::requireObject(object, "Promotion");
     return Promotion{
@@ -15,6 +18,8 @@ Promotion Promotion::fromJson(const Json& object)
         .imageUrl = json::readString(object, "imageUrl"),
     };
 }
+template Promotion Promotion::fromJson(const Json&);
+template Promotion Promotion::fromJson(const JsonNode&);
 
 Json Promotion::toJson() const
 {

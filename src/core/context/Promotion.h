@@ -13,7 +13,9 @@ struct Promotion {
     QStringList tags{};
     QString imageUrl{};
 
-    static Promotion fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static Promotion fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     // The name's markup applied: line breaks, a line break after a leading promo code, at most maxLines

@@ -1,8 +1,11 @@
 #include "Recommendation.h"
 
+#include "JsonDocument.h"
+
 #include "DecimalConverter.h"
 
-Recommendation Recommendation::fromJson(const Json& object)
+template <class Node>
+Recommendation Recommendation::fromJson(const Node& object)
 {
     json::requireObject(object, "Recommendation");
     return Recommendation{
@@ -14,6 +17,8 @@ Recommendation Recommendation::fromJson(const Json& object)
         .weightType = json::readString(object, "weightType"),
     };
 }
+template Recommendation Recommendation::fromJson(const Json&);
+template Recommendation Recommendation::fromJson(const JsonNode&);
 
 Json Recommendation::toJson() const
 {

@@ -15,7 +15,9 @@ struct Recommendation {
     Decimal weight{};
     QString weightType{}; // the unit of the weight
 
-    static Recommendation fromJson(const Json& object); // throws JsonParseError
+    // From a Json tree or a JsonDocument's JsonNode.
+    template <class Node>
+    static Recommendation fromJson(const Node& object); // throws JsonParseError
     Json toJson() const;
 
     bool operator==(const Recommendation&) const = default;

@@ -1,5 +1,7 @@
 #include "RoundingRule.h"
 
+#include "JsonDocument.h"
+
 #include <QStringList>
 
 #include <array>
@@ -15,25 +17,27 @@ std::size_t indexOf(RoundingRule rule)
 }
 } // namespace
 
-RoundingRule roundingrule::fromJson(const Json* value)
+template <class Node>
+RoundingRule roundingrule::fromJson(const Node* value)
 {
     if (!value || value->is_null())
         return RoundingRule::down;
     if (value->is_string()) {
-        const std::string& text = value->get_ref<const std::string&>();
+        const std::string_view text = json::textOf(*value);
         for (std::size_t i = 0; i < jsonTexts.size(); ++i) {
             if (text == jsonTexts[i])
                 return static_cast<RoundingRule>(i);
         }
     }
-    const QString given = value->is_string() ? QString::fromStdString(value->get_ref<const std::string&>())
-                                             : json::dump(*value);
+    const QString given = value->is_string() ? toQString(json::textOf(*value)) : json::dump(*value);
     QStringList supported;
     for (const char* text : jsonTexts)
         supported.append(QLatin1String(text));
     throw JsonParseError(QStringLiteral("`%1` is not one of the supported values: %2")
                              .arg(given, supported.join(QStringLiteral(", "))));
 }
+template RoundingRule roundingrule::fromJson(const Json*);
+template RoundingRule roundingrule::fromJson(const JsonNode*);
 
 Json roundingrule::toJson(RoundingRule rule)
 {

@@ -10,7 +10,8 @@ enum class RoundingRule { none, down, up };
 namespace roundingrule {
 // Null or missing: down. Only the exact texts "None", "Down" and "Up" are accepted; anything else
 // throws JsonParseError.
-RoundingRule fromJson(const Json* value);
+template <class Node>
+RoundingRule fromJson(const Node* value);
 Json toJson(RoundingRule rule);
 } // namespace roundingrule
 

@@ -365,7 +365,6 @@ void AmqpConnectionWorker::flushDeliveries()
         return;
     emit messagesReceived(_deliveries);
     _deliveries.clear();
-    _readLeftovers.clear();
 }
 
 // One consume call; true when a message was delivered.
@@ -385,11 +384,8 @@ bool AmqpConnectionWorker::deliverNext(const timeval& timeout)
         if (envelope.message.properties._flags & AMQP_BASIC_CONTENT_TYPE_FLAG)
             message.contentType = toText(envelope.message.properties.content_type);
         amqp_destroy_envelope(&envelope);
-        if (_bodyReader) {
-            AmqpBodyRead read = _bodyReader(message.body);
-            message.readAhead = std::move(read.result);
-            _readLeftovers.push_back(std::move(read.leftover));
-        }
+        if (_bodyReader)
+            message.readAhead = _bodyReader(message.body);
         _deliveries.append(std::move(message));
         return true;
     }

@@ -10,9 +10,7 @@
 
 #include <amqp.h>
 
-#include <any>
 #include <atomic>
-#include <vector>
 
 class QSocketNotifier;
 
@@ -77,7 +75,6 @@ private:
     int _channel = 0;
     QString _consumerTag;
     QList<AmqpMessage> _deliveries; // of the running turn, not yet handed over
-    std::vector<std::any> _readLeftovers; // of the deliveries not yet handed over
     AmqpBodyReader _bodyReader;
     QSocketNotifier* _socketNotifier = nullptr; // while connected
     QTimer* _heartbeatTurns;

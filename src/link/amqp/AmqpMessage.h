@@ -7,18 +7,10 @@
 #include <any>
 #include <functional>
 
-// What a body reader made of one body: the result, handed to the GUI thread with the message, and what only
-// served to make it (a parsed JSON tree, say), which the worker drops once the message has been handed over,
-// so that freeing it does not delay the message.
-struct AmqpBodyRead {
-    std::any result;
-    std::any leftover;
-};
-
 // Reads a message body on the client's worker thread as the delivery arrives, so that the GUI thread gets
 // it ready to use. It runs on another thread than its owner: it must touch nothing the GUI thread uses
 // and must not throw (a body it cannot read is a result like any other).
-using AmqpBodyReader = std::function<AmqpBodyRead(const QByteArray& body)>;
+using AmqpBodyReader = std::function<std::any(const QByteArray& body)>;
 
 // One message delivered to a consumer.
 struct AmqpMessage {

@@ -1,9 +1,12 @@
 #include "AppContext.h"
 #include "DecimalConverter.h"
 #include "DoubleNullableStringConverter.h"
+#include "JsonDocument.h"
 #include "TestMain.h"
 
 #include <limits>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 // A context as the POS sends it: keys in another order than the records, an unknown key, decimals
@@ -70,9 +73,38 @@ constexpr auto fullContextWritten
       R"("surname":"Петрова","phoneNumber":"+79990001122","cardNumber":"7788","imageUrl":"img/anna.png"},)"
       R"("discountAmount":"12.5","status":"New"}})";
 
+// Reads the text both ways the display does, as a Json tree and as a JsonDocument: both give the same
+// context, or both refuse the text with the same words (thrown on as JsonParseError).
+AppContext readBothWays(const QByteArray& text)
+{
+    std::optional<AppContext> fromTree;
+    std::optional<AppContext> fromDocument;
+    QString treeRefusal;
+    QString documentRefusal;
+    try {
+        fromTree = AppContext::fromJson(json::parse(text));
+    } catch (const JsonParseError& error) {
+        treeRefusal = QString::fromUtf8(error.what());
+    }
+    try {
+        fromDocument = AppContext::fromJson(JsonDocument::parse(text).root());
+    } catch (const JsonParseError& error) {
+        documentRefusal = QString::fromUtf8(error.what());
+    }
+    if (fromTree != fromDocument || treeRefusal != documentRefusal) {
+        QTest::qFail(qPrintable(QStringLiteral("a tree and a document read differently (%1 / %2): %3")
+                                    .arg(treeRefusal, documentRefusal, QString::fromUtf8(text))),
+            __FILE__, __LINE__);
+        throw std::logic_error("a tree and a document read differently");
+    }
+    if (!fromTree)
+        throw JsonParseError(treeRefusal);
+    return *fromTree;
+}
+
 AppContext parse(const char* text)
 {
-    return AppContext::fromJsonText(QByteArray(text));
+    return readBothWays(QByteArray(text));
 }
 
 QString written(const AppContext& context)
@@ -83,7 +115,7 @@ QString written(const AppContext& context)
 // {"order": {"loyalty": {key: value}}} for the loyalty fields.
 AppContext withLoyaltyField(const QString& key, const QString& value)
 {
-    return AppContext::fromJsonText(
+    return readBothWays(
         QStringLiteral(R"({"order":{"loyalty":{"%1":%2}}})").arg(key, value).toUtf8());
 }
 
@@ -157,6 +189,14 @@ private slots:
         QCOMPARE(item.modifiers.value(0).name, QStringLiteral("Упаковка"));
     }
 
+    // A key sent twice counts with its last value.
+    void repeatedKeyTakesItsLastValue()
+    {
+        const AppContext context
+            = parse(R"({"greetingText":"first","orderOpened":true,"greetingText":"last"})");
+        QCOMPARE(context.greetingText, std::optional<QString>(QStringLiteral("last")));
+    }
+
     void writesKeysInRecordOrder()
     {
         const AppContext context = parse(fullContext);
@@ -199,7 +239,7 @@ private slots:
         QFETCH(int, rule);
         QFETCH(QString, text);
         const AppContext context
-            = AppContext::fromJsonText(QStringLiteral(R"({"roundingRule":%1})").arg(value).toUtf8());
+            = readBothWays(QStringLiteral(R"({"roundingRule":%1})").arg(value).toUtf8());
         QCOMPARE(int(context.roundingRule), rule);
         QCOMPARE(toString(context.roundingRule), text);
     }
@@ -221,7 +261,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, message);
         try {
-            AppContext::fromJsonText(QStringLiteral(R"({"roundingRule":%1})").arg(value).toUtf8());
+            readBothWays(QStringLiteral(R"({"roundingRule":%1})").arg(value).toUtf8());
             QFAIL("parsed");
         } catch (const JsonParseError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -252,7 +292,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, decimal);
-        const AppContext context = AppContext::fromJsonText(
+        const AppContext context = readBothWays(
             QStringLiteral(R"({"order":{"discountAmount":%1}})").arg(value).toUtf8());
         QCOMPARE(context.order->discountAmount.toString(), decimal);
         QVERIFY(DecimalConverter::toJson(context.order->discountAmount) == Json(decimal.toStdString()));
@@ -270,7 +310,7 @@ private slots:
         QFETCH(QString, value);
         const QByteArray text
             = QStringLiteral(R"({"order":{"orderItems":[{"primary":{"price":%1}}]}})").arg(value).toUtf8();
-        QVERIFY_THROWS_EXCEPTION(JsonParseError, AppContext::fromJsonText(text));
+        QVERIFY_THROWS_EXCEPTION(JsonParseError, readBothWays(text));
     }
 
     void integersTruncateTowardZero_data()
@@ -351,7 +391,7 @@ private slots:
     void wrongTypeFailsTheWholeParse()
     {
         QFETCH(QString, text);
-        QVERIFY_THROWS_EXCEPTION(JsonParseError, AppContext::fromJsonText(text.toUtf8()));
+        QVERIFY_THROWS_EXCEPTION(JsonParseError, readBothWays(text.toUtf8()));
     }
 
     void orderTotal()

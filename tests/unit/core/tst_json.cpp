@@ -1,4 +1,5 @@
 #include "Json.h"
+#include "JsonDocument.h"
 #include "TestMain.h"
 
 #include <cmath>
@@ -166,6 +167,7 @@ private slots:
             expected = Json::parse(text.begin(), text.end());
         } catch (const Json::exception&) {
         }
+        QString treeRefusal;
         try {
             const Json parsed = json::parse(text);
             QVERIFY2(expected, "accepted a text the library refuses");
@@ -173,6 +175,16 @@ private slots:
                 parsed.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
         } catch (const JsonParseError& error) {
             QVERIFY2(!expected, error.what());
+            treeRefusal = QString::fromUtf8(error.what());
+        }
+        // A document holds the same values, or refuses the text with the same words.
+        try {
+            const Json replayed = JsonDocument::parse(text).root().toJson();
+            QVERIFY2(expected, "the document accepted a text the library refuses");
+            QVERIFY2(sameTree(replayed, *expected),
+                replayed.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+        } catch (const JsonParseError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), treeRefusal);
         }
     }
 
@@ -215,6 +227,17 @@ private slots:
         int levels = 0;
         while (inner->is_array() && inner->size() == 1) {
             inner = &inner->front();
+            ++levels;
+        }
+        QCOMPARE(levels, depth);
+        QCOMPARE(inner->get<int>(), 7);
+        // A document too, and its copy as a tree.
+        const QByteArray objects = QByteArray(R"({"a":)").repeated(depth) + "7" + QByteArray(depth, '}');
+        const Json copied = JsonDocument::parse(objects).root().toJson();
+        inner = &copied;
+        levels = 0;
+        while (inner->is_object() && inner->contains("a")) {
+            inner = &(*inner)["a"];
             ++levels;
         }
         QCOMPARE(levels, depth);

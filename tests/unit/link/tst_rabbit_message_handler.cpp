@@ -244,7 +244,7 @@ private slots:
         message.body = body;
         const AmqpBodyReader reader = service<BusMessageHandler>().bodyReader();
         QVERIFY(reader);
-        std::thread([&] { message.readAhead = reader(message.body).result; }).join();
+        std::thread([&] { message.readAhead = reader(message.body); }).join();
         QVERIFY(message.readAhead.has_value());
 
         service<BusMessageHandler>().onMessage(message);
