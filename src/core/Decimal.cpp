@@ -146,7 +146,8 @@ std::optional<Decimal> Decimal::tryParse(std::string_view text)
     }
     if (negative)
         mantissa = -mantissa;
-    return Decimal(std::move(mantissa), static_cast<int>(scale));
+    // No trailing zeros are left after the point: already the shortest form.
+    return Decimal(std::move(mantissa), static_cast<int>(scale), Shortest{});
 }
 
 std::optional<Decimal> Decimal::tryParse(const QString& text)

@@ -85,6 +85,9 @@ private:
     using Integer = boost::multiprecision::cpp_int;
 
     Decimal(Integer mantissa, int scale);
+    // For a mantissa and scale already in the shortest form.
+    struct Shortest { };
+    Decimal(Integer mantissa, int scale, Shortest) : _mantissa(std::move(mantissa)), _scale(scale) { }
     void normalise();
 
     Integer _mantissa;
