@@ -30,6 +30,11 @@ inline QString toQString(std::string_view text)
 // JsonParseError naming the key. Each reads a Json tree or a JsonDocument's JsonNode (JsonDocument.h).
 namespace json {
 
+// Texts nested deeper are refused: no record nests more than a few levels, and the JSON library copies,
+// compares and writes out its trees by recursion, which a text of a few hundred kilobytes nested a hundred
+// thousand levels deep would carry past the end of the thread's stack (a Windows thread has 1 MiB).
+inline constexpr int maxNesting = 512;
+
 Json parse(const QString& text); // throws JsonParseError
 Json parse(const QByteArray& bytes);
 QString dump(const Json& value);

@@ -7,6 +7,8 @@
 #endif
 #include <rapidjson/reader.h>
 
+#include "Json.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -61,7 +63,9 @@ bool holdsSurrogate(std::string_view text);
 // Hands the RapidJSON reader's events to a builder of one JSON value (JsonTreeBuilder, JsonDocumentBuilder),
 // with numbers converted by readJsonNumber and strings and names as views into the reader's buffer, valid
 // for the event only. Refuses what the reader lets through although no JSON text can hold it: a real
-// beyond the range of double, and an escaped lone low surrogate.
+// beyond the range of double, and an escaped lone low surrogate; and nesting deeper than json::maxNesting.
+static_assert(json::maxNesting == 512, "JsonEvents' refusal names the limit");
+
 template <class Builder>
 class JsonEvents {
 public:
@@ -97,10 +101,18 @@ public:
         const std::string_view name(text, length);
         return holdsSurrogate(name) ? refuse(surrogateRefusal) : _builder.key(name);
     }
-    bool StartObject() { return _builder.startObject(); }
-    bool EndObject(rapidjson::SizeType /*members*/) { return _builder.endObject(); }
-    bool StartArray() { return _builder.startArray(); }
-    bool EndArray(rapidjson::SizeType /*elements*/) { return _builder.endArray(); }
+    bool StartObject() { return enter() && _builder.startObject(); }
+    bool EndObject(rapidjson::SizeType /*members*/)
+    {
+        --_depth;
+        return _builder.endObject();
+    }
+    bool StartArray() { return enter() && _builder.startArray(); }
+    bool EndArray(rapidjson::SizeType /*elements*/)
+    {
+        --_depth;
+        return _builder.endArray();
+    }
     // Numbers come as text only; these are never called.
     bool Int(int) { return false; }
     bool Uint(unsigned) { return false; }
@@ -120,9 +132,11 @@ private:
         _refusal = why;
         return false;
     }
+    bool enter() { return ++_depth <= json::maxNesting || refuse("Nested deeper than 512 levels."); }
 
     Builder _builder;
     const char* _refusal = nullptr;
+    int _depth = 0;
 };
 
 // Throws JsonParseError "invalid JSON at offset N: reason" for a text the reader did not accept.

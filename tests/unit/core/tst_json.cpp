@@ -128,8 +128,9 @@ private slots:
         QTest::newRow("null alone") << QByteArray("null");
         QTest::newRow("white space") << QByteArray(" \t\r\n{ \"a\" :\n[ 1 ,\t2 ] } \r\n");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"a\":1}");
-        QTest::newRow("deep") << QByteArray(2000, '[') + QByteArray(2000, ']');
-        QTest::newRow("deep objects") << QByteArray(R"({"a":)").repeated(2000) + "1" + QByteArray(2000, '}');
+        QTest::newRow("deep") << QByteArray(json::maxNesting, '[') + QByteArray(json::maxNesting, ']');
+        QTest::newRow("deep objects") << QByteArray(R"({"a":)").repeated(json::maxNesting) + "1"
+                + QByteArray(json::maxNesting, '}');
         QTest::newRow("not JSON") << QByteArray("[[[[");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("only white space") << QByteArray(" \n");
@@ -204,6 +205,10 @@ private slots:
             << QByteArray("[\"ab\xc3\x28\"]") << "invalid JSON at offset 4: Invalid encoding in string.";
         QTest::newRow("real beyond double") << QByteArray(
             "[1, 10e308]") << "invalid JSON at offset 4: Number too big to be stored in double.";
+        QTest::newRow("too deep") << QByteArray(R"({"a":)").repeated(json::maxNesting) + "["
+                + QByteArray(json::maxNesting + 1, ']')
+                                  << QStringLiteral("invalid JSON at offset %1: Nested deeper than 512 levels.")
+                                         .arg(5 * json::maxNesting);
     }
     void refusalsNameThePlace()
     {
@@ -217,31 +222,27 @@ private slots:
         }
     }
 
-    // Nesting is followed without recursion: a depth that would overflow the stack of a recursive reader
-    // is read like any other.
-    void deepNestingIsRead()
+    // Nesting is followed without recursion up to the limit; deeper texts (here a hundred thousand levels,
+    // which the library's own copy and dump would take past the end of the stack) are refused, as trees
+    // and as documents.
+    void nestingIsLimited()
     {
-        constexpr int depth = 200000;
-        const Json parsed = json::parse(QByteArray(depth, '[') + "7" + QByteArray(depth, ']'));
-        const Json* inner = &parsed;
-        int levels = 0;
-        while (inner->is_array() && inner->size() == 1) {
-            inner = &inner->front();
-            ++levels;
+        const QByteArray deepest = QByteArray(R"({"a":)").repeated(json::maxNesting) + "7"
+            + QByteArray(json::maxNesting, '}');
+        for (const Json& parsed : {json::parse(deepest), JsonDocument::parse(deepest).root().toJson()}) {
+            const Json* inner = &parsed;
+            int levels = 0;
+            while (inner->is_object() && inner->contains("a")) {
+                inner = &(*inner)["a"];
+                ++levels;
+            }
+            QCOMPARE(levels, json::maxNesting);
+            QCOMPARE(inner->get<int>(), 7);
         }
-        QCOMPARE(levels, depth);
-        QCOMPARE(inner->get<int>(), 7);
-        // A document too, and its copy as a tree.
-        const QByteArray objects = QByteArray(R"({"a":)").repeated(depth) + "7" + QByteArray(depth, '}');
-        const Json copied = JsonDocument::parse(objects).root().toJson();
-        inner = &copied;
-        levels = 0;
-        while (inner->is_object() && inner->contains("a")) {
-            inner = &(*inner)["a"];
-            ++levels;
-        }
-        QCOMPARE(levels, depth);
-        QCOMPARE(inner->get<int>(), 7);
+        constexpr int farTooDeep = 100000;
+        const QByteArray text = QByteArray(farTooDeep, '[') + QByteArray(farTooDeep, ']');
+        QVERIFY_THROWS_EXCEPTION(JsonParseError, json::parse(text));
+        QVERIFY_THROWS_EXCEPTION(JsonParseError, JsonDocument::parse(text));
     }
 };
 

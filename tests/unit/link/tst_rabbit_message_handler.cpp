@@ -218,6 +218,13 @@ private slots:
         QTest::newRow("deeply nested")
             << QByteArray(200000, '[') + QByteArray(200000, ']') << true << "decode"
             << "Failed decode payload [[[[";
+        // Deeper than any reader takes, inside a message that is otherwise fine.
+        QTest::newRow("deeply nested payload") << [&] {
+            QByteArray text = message("create_task", task("guest_screen_ping", Json::object()));
+            return text.replace(R"("payload":{})",
+                "\"payload\":" + QByteArray(100000, '[') + QByteArray(100000, ']'));
+        }() << true << "decode"
+                                               << "Failed decode payload";
     }
     void eachMessageIsAppliedIgnoredOrDropped()
     {
