@@ -1,8 +1,8 @@
 // What one broker message costs the display, without the broker: reading the body into its records (on
 // the AMQP worker thread in the product) and handling the read message on the GUI thread (rules, log
 // lines into the in-memory buffer, health marks, setContext). Next to them, what the JSON parser alone
-// costs for the same body: building its tree, and only reading it (the least any reader built on this
-// parser can cost).
+// costs for the same body: building the library's tree, building the JsonDocument the handler reads, and
+// only reading it (the least any reader built on this parser can cost).
 
 #include "AppContext.h"
 #include "ContextMessages.h"
