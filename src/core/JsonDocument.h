@@ -15,7 +15,6 @@ class JsonNode {
 public:
     enum class Type : std::uint8_t { Null, Boolean, Unsigned, Signed, Real, String, Object, Array };
 
-    Type type() const { return _type; }
     bool is_null() const { return _type == Type::Null; }
     bool is_boolean() const { return _type == Type::Boolean; }
     bool is_number() const { return is_number_integer() || _type == Type::Real; }

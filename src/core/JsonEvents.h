@@ -60,12 +60,12 @@ JsonNumber readJsonNumber(std::string_view text);
 // which is not UTF-8).
 bool holdsSurrogate(std::string_view text);
 
+static_assert(json::maxNesting == 512, "JsonEvents' refusal names the limit");
+
 // Hands the RapidJSON reader's events to a builder of one JSON value (JsonTreeBuilder, JsonDocumentBuilder),
 // with numbers converted by readJsonNumber and strings and names as views into the reader's buffer, valid
 // for the event only. Refuses what the reader lets through although no JSON text can hold it: a real
 // beyond the range of double, and an escaped lone low surrogate; and nesting deeper than json::maxNesting.
-static_assert(json::maxNesting == 512, "JsonEvents' refusal names the limit");
-
 template <class Builder>
 class JsonEvents {
 public:
