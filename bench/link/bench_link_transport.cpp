@@ -2,9 +2,10 @@
 // (scripts/broker start; GUEST_SCREEN_BROKER_DIR or the first argument names its folder):
 // - latency of a "gs_update_context" message with a 30-line order, from publishing to the display's
 //   GUI-thread message handler and on to EventAppContextChanged, next to the bare consumer's receipt (one
-//   message in flight at a time, 1000 messages after 50 for warming up), and the same for a small context;
+//   message in flight at a time; four rounds of 250 messages after 20 for warming up, the two sides in
+//   turn, so that both meet the machine's slow and quick phases alike), and the same for a small context;
 //   the display's figure is split into its steps (receipt on the AMQP worker, body read, hand-over to the
-//   GUI thread, handling);
+//   GUI thread, handling), and what it adds to the bare latency is taken round by round;
 // - the rate at which a burst of 10,000 small context messages, already queued, is drained and applied,
 //   next to the bare consumer's drain rate, in three rounds, each display burst right after a bare one:
 //   from the first message to the last (the drain itself), and from the start of connecting (which adds
@@ -52,8 +53,10 @@ using benchsupport::posTerminalId;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-constexpr int warmUp = 50;
-constexpr int latencyMessages = 1000;
+// Latency: rounds of each side in turn, each round with its own warm-up; 1000 timed messages a side.
+constexpr int latencyRounds = 4;
+constexpr int warmUp = 20;
+constexpr int messagesPerRound = 250;
 constexpr int burstMessages = 10000;
 constexpr int burstRounds = 3;
 
@@ -213,10 +216,33 @@ void printLatency(const QString& what, const Figures& figures)
     std::printf("%-60s median %8.1f us   p99 %8.1f us\n", qPrintable(what), figures.medianUs, figures.p99Us);
 }
 
-// The bare consumer is timed as the display is: publishing from a thread of its own while the main thread
-// waits in its event loop (publishing from the main thread instead makes the broker's path about 25 us
-// faster on this machine).
-void bareLatency(BrokerAdmin& admin, const QByteArray& body, const QString& kind)
+// Latencies of one side over all rounds, in microseconds. For the bare consumer only `total` (publish ->
+// received) is filled; for the display `total` is publish -> EventAppContextChanged, split into its steps.
+struct Latencies {
+    std::vector<double> total;
+    std::vector<double> toHandler;
+    std::vector<double> toWorker;
+    std::vector<double> reading;
+    std::vector<double> handingOver;
+    std::vector<double> handling;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of the round's timed messages, which are the last `messagesPerRound` of `total`.
+double roundMedian(const std::vector<double>& total)
+{
+    return median(std::vector<double>(total.end() - messagesPerRound, total.end()));
+}
+
+// One round of the bare consumer; its median. The bare consumer is timed as the display is: publishing from
+// a thread of its own while the main thread waits in its event loop (publishing from the main thread
+// instead makes the broker's path about 25 us faster on this machine).
+double bareLatency(BrokerAdmin& admin, const QByteArray& body, Latencies& into)
 {
     const QString queue = freshQueue();
     admin.declareQueue(queue);
@@ -224,28 +250,27 @@ void bareLatency(BrokerAdmin& admin, const QByteArray& body, const QString& kind
     std::atomic<bool> consuming{false};
     std::vector<Clock::time_point> received;
     std::thread consumer(
-        [&] { received = bareConsume(queue, warmUp + latencyMessages, arrived, consuming); });
+        [&] { received = bareConsume(queue, warmUp + messagesPerRound, arrived, consuming); });
     while (!consuming)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<Clock::time_point> sent;
     QEventLoop loop;
     std::thread publisher([&] {
-        sent = publishOneByOne(queue, body, warmUp + latencyMessages, arrived);
+        sent = publishOneByOne(queue, body, warmUp + messagesPerRound, arrived);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     publisher.join();
     consumer.join();
-    std::vector<double> latencies;
-    for (int i = warmUp; i < warmUp + latencyMessages; ++i)
-        latencies.push_back(since(sent[size_t(i)], received[size_t(i)]));
-    printLatency(kind + ", bare rabbitmq-c consumer: publish -> received", figuresOf(latencies));
+    for (int i = warmUp; i < warmUp + messagesPerRound; ++i)
+        into.total.push_back(since(sent[size_t(i)], received[size_t(i)]));
     admin.deleteQueue(queue);
+    return roundMedian(into.total);
 }
 
-void displayLatency(
-    BrokerAdmin& admin, TimedMessageHandler& timed, const QByteArray& body, const QString& kind)
+// One round of the display, listening afresh; its median.
+double displayLatency(BrokerAdmin& admin, TimedMessageHandler& timed, const QByteArray& body, Latencies& into)
 {
     const QString queue = displayQueue();
     admin.declareQueue(queue);
@@ -256,38 +281,57 @@ void displayLatency(
     auto changed
         = service<ToolsEventBus>().subscribe<EventAppContextChanged>([&](const EventAppContextChanged&) {
               applied.push_back(Clock::now());
-              if (++arrived == warmUp + latencyMessages)
+              if (++arrived == warmUp + messagesPerRound)
                   loop.quit();
           });
     awaitTask(service<ServiceRabbit>().startListen(displayBroker()));
     std::vector<Clock::time_point> sent;
-    std::thread publisher([&] { sent = publishOneByOne(queue, body, warmUp + latencyMessages, arrived); });
+    std::thread publisher([&] { sent = publishOneByOne(queue, body, warmUp + messagesPerRound, arrived); });
     loop.exec();
     publisher.join();
-    std::vector<double> toHandler;
-    std::vector<double> toApplied;
-    std::vector<double> toWorker;
-    std::vector<double> reading;
-    std::vector<double> handingOver;
-    std::vector<double> handling;
-    for (int i = warmUp; i < warmUp + latencyMessages; ++i) {
+    for (int i = warmUp; i < warmUp + messagesPerRound; ++i) {
         const auto at = size_t(i);
-        toHandler.push_back(since(sent[at], timed.arrivals[at]));
-        toApplied.push_back(since(sent[at], applied[at]));
-        toWorker.push_back(since(sent[at], timed.readStarts[at]));
-        reading.push_back(since(timed.readStarts[at], timed.readEnds[at]));
-        handingOver.push_back(since(timed.readEnds[at], timed.arrivals[at]));
-        handling.push_back(since(timed.arrivals[at], applied[at]));
+        into.total.push_back(since(sent[at], applied[at]));
+        into.toHandler.push_back(since(sent[at], timed.arrivals[at]));
+        into.toWorker.push_back(since(sent[at], timed.readStarts[at]));
+        into.reading.push_back(since(timed.readStarts[at], timed.readEnds[at]));
+        into.handingOver.push_back(since(timed.readEnds[at], timed.arrivals[at]));
+        into.handling.push_back(since(timed.arrivals[at], applied[at]));
     }
-    printLatency(kind + ", display: publish -> GUI-thread message handler", figuresOf(toHandler));
-    printLatency(kind + ", display: publish -> EventAppContextChanged", figuresOf(toApplied));
-    printLatency(QStringLiteral("  of which: publish -> delivery on the AMQP worker"), figuresOf(toWorker));
-    printLatency(QStringLiteral("  of which: body read on the AMQP worker"), figuresOf(reading));
-    printLatency(QStringLiteral("  of which: read -> GUI-thread message handler"), figuresOf(handingOver));
-    printLatency(QStringLiteral("  of which: handler -> EventAppContextChanged"), figuresOf(handling));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
     admin.deleteQueue(queue);
+    return roundMedian(into.total);
+}
+
+// Bare consumer and display in alternating rounds, so that both meet the machine in the same phases, and
+// what the display adds: per round, its median minus the bare median just before.
+void compareLatency(
+    BrokerAdmin& admin, TimedMessageHandler& timed, const QByteArray& body, const QString& kind)
+{
+    Latencies bare;
+    Latencies display;
+    std::vector<double> added;
+    QString rounds;
+    for (int round = 0; round < latencyRounds; ++round) {
+        const double bareMedian = bareLatency(admin, body, bare);
+        const double displayMedian = displayLatency(admin, timed, body, display);
+        added.push_back(displayMedian - bareMedian);
+        rounds += QStringLiteral(" %1/%2").arg(bareMedian, 0, 'f', 1).arg(displayMedian, 0, 'f', 1);
+    }
+    printLatency(kind + ", bare rabbitmq-c consumer: publish -> received", figuresOf(bare.total));
+    printLatency(kind + ", display: publish -> GUI-thread message handler", figuresOf(display.toHandler));
+    printLatency(kind + ", display: publish -> EventAppContextChanged", figuresOf(display.total));
+    printLatency(
+        QStringLiteral("  of which: publish -> delivery on the AMQP worker"), figuresOf(display.toWorker));
+    printLatency(QStringLiteral("  of which: body read on the AMQP worker"), figuresOf(display.reading));
+    printLatency(
+        QStringLiteral("  of which: read -> GUI-thread message handler"), figuresOf(display.handingOver));
+    printLatency(
+        QStringLiteral("  of which: handler -> EventAppContextChanged"), figuresOf(display.handling));
+    std::printf("  rounds, bare/display medians (us):%s\n", qPrintable(rounds));
+    std::printf("  the display adds %.1f us (median of the rounds); half the bare median is %.1f us\n",
+        median(added), median(bare.total) / 2);
 }
 
 // Fills a queue with the burst before anyone consumes it.
@@ -383,7 +427,8 @@ Drain displayBurst(BrokerAdmin& admin, const QByteArray& body)
         loop.exec();
     drain.print("display: burst received and applied", "contexts/s");
     // The worker thread came with this listen: all its time is this burst's.
-    std::printf("  start of listening %.1f ms; CPU %.1f us/context on the GUI thread, %.1f on the AMQP worker\n",
+    std::printf(
+        "  start of listening %.1f ms; CPU %.1f us/context on the GUI thread, %.1f on the AMQP worker\n",
         listenMs, perMessageUs(threadCpu() - cpuBefore), perMessageUs(threadsCpu("amqp")));
     changed->unsubscribe();
     awaitTask(service<ServiceRabbit>().stopListen());
@@ -391,11 +436,6 @@ Drain displayBurst(BrokerAdmin& admin, const QByteArray& body)
     return drain;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -419,11 +459,9 @@ int main(int argc, char** argv)
     const QByteArray small = benchsupport::smallMessage();
     std::printf("30-line order message: %lld bytes; burst message: %lld bytes\n", qlonglong(order.size()),
         qlonglong(small.size()));
-    bareLatency(admin, order, QStringLiteral("30-line order"));
-    displayLatency(admin, *timed, order, QStringLiteral("30-line order"));
+    compareLatency(admin, *timed, order, QStringLiteral("30-line order"));
     // The same path with a body that costs little to read: what the hand-over and the rules add.
-    bareLatency(admin, small, QStringLiteral("small context"));
-    displayLatency(admin, *timed, small, QStringLiteral("small context"));
+    compareLatency(admin, *timed, small, QStringLiteral("small context"));
     // Bursts are short and the machine is shared: a few rounds, each display burst right after a bare one.
     std::vector<double> ratios;
     std::vector<double> ratiosFromStart;
