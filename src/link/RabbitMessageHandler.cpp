@@ -19,6 +19,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 // Contexts created further ahead of the local clock are not trusted.
@@ -206,7 +207,11 @@ QString RabbitMessageHandler::shownBody(const QByteArray& body)
         QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[-+.\dEe]+))"));
     const QByteArrayView shown = QByteArrayView(body).first(std::min(body.size(), shownBodyChars));
     QString text = QString::fromUtf8(shown);
-    if (shown.contains("settings_pin"))
+    // Looked for with the standard library's search, which skips ahead with memchr: Qt's own search of a
+    // short text hashes every byte, a tenth of the AMQP worker's time per context in a burst.
+    constexpr std::string_view pinKey("settings_pin");
+    if (std::string_view(shown.data(), static_cast<std::size_t>(shown.size())).find(pinKey)
+        != std::string_view::npos)
         text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
     if (body.size() > shownBodyChars)
         text += QStringLiteral("… [%1 bytes]").arg(body.size());
