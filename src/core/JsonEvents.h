@@ -1,8 +1,10 @@
 #pragma once
 
 // RapidJSON is included through this header only, so that every use of it is compiled alike: with SSE2, its
-// reader copies strings 16 bytes at a time.
-#if defined(__SSE2__) || defined(_M_X64)
+// reader copies strings 16 bytes at a time. Those loads are aligned, so they may read up to 15 bytes past the
+// text's end but never into another page; AddressSanitizer reports them all the same, so a build with it
+// reads a byte at a time.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(__SANITIZE_ADDRESS__)
 #define RAPIDJSON_SSE2
 #endif
 #include <rapidjson/reader.h>

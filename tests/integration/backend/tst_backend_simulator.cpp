@@ -520,7 +520,7 @@ private slots:
         }
         QCOMPARE(_crashes->events().size(), reports);
         if (reports) {
-            const auto& event = _crashes->events().first();
+            const auto event = _crashes->events().first();
             QVERIFY(event.message.startsWith("Failed "));
             QCOMPARE(event.extra["mechanism"].toMap()["type"].toString(), QString("http.client"));
             QVERIFY(!_crashes->allText().contains(token.accessToken));

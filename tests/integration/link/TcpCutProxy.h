@@ -47,11 +47,13 @@ private:
             [client, upstream, forward] { forward(client, upstream); });
         QObject::connect(upstream, &QTcpSocket::readyRead, this,
             [client, upstream, forward] { forward(upstream, client); });
-        QObject::connect(client, &QTcpSocket::disconnected, upstream, [isCut, upstream] {
+        // The proxy is the context of every connection: while it is destroyed, the sockets it deletes must
+        // not call back into it.
+        QObject::connect(client, &QTcpSocket::disconnected, this, [isCut, upstream] {
             if (!isCut())
                 upstream->disconnectFromHost();
         });
-        QObject::connect(upstream, &QTcpSocket::disconnected, client, [isCut, client] {
+        QObject::connect(upstream, &QTcpSocket::disconnected, this, [isCut, client] {
             if (!isCut())
                 client->disconnectFromHost();
         });
