@@ -287,7 +287,8 @@ int main(int argc, char** argv)
 
     bool started = false;
     auto start = [&]() -> QCoro::Task<> {
-        co_await App::start(std::make_shared<ConfigProduct>(DeploymentSettings{}), {});
+        const auto config = std::make_shared<ConfigProduct>(DeploymentSettings{});
+        co_await App::start(config, QStringList());
         started = true;
     };
     auto running = start();

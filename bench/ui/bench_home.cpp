@@ -273,7 +273,8 @@ void printFirstFrame(QQuickWindow* window, const char* what)
 QCoro::Task<> startHomeAndReportFirstFrame()
 {
     qputenv("GUEST_SCREEN_WINDOW_SIZE", "1024x768");
-    co_await App::start(std::make_shared<ConfigProduct>(DeploymentSettings{}), {});
+    const auto config = std::make_shared<ConfigProduct>(DeploymentSettings{});
+    co_await App::start(config, QStringList());
     printFirstFrame(qobject_cast<QQuickWindow*>(App::engine()->rootObjects().value(0)), "start");
 }
 } // namespace

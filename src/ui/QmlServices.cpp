@@ -60,7 +60,8 @@ void registerQmlServices()
 namespace {
 QCoro::Task<QByteArray> cachedPicture(QString url)
 {
-    ImageCacheManager::CachedFile file = co_await service<ImageCacheManager>().getFile(std::move(url), {});
+    ImageCacheManager::CachedFile file
+        = co_await service<ImageCacheManager>().getFile(std::move(url), PlainHttpHeaders());
     co_return std::move(file.bytes);
 }
 

@@ -173,7 +173,9 @@ QCoro::Task<> ScreenHomeState::runCheckConfig(QPointer<ScreenHomeState> self)
     }
     if (!failure) {
         try {
-            co_await terminals.sendSubscribe({.isShowDefaultErrors = false, .withProgressDialog = false});
+            const ServiceTerminals::SubscribeOptions options{
+                .isShowDefaultErrors = false, .withProgressDialog = false};
+            co_await terminals.sendSubscribe(options);
         } catch (...) {
             failure = AnyError::current();
             failureText = QStringLiteral("Failed subscribe to updates");

@@ -55,7 +55,8 @@ class TestAppStart : public QObject {
             co_await QCoro::sleepFor(10ms);
             throw std::runtime_error("build configuration rejected");
         case StartKind::RootViewCannotLoad: {
-            co_await App::init(std::make_shared<ConfigProduct>(DeploymentSettings{}));
+            const auto config = std::make_shared<ConfigProduct>(DeploymentSettings{});
+            co_await App::init(config);
             QFile view(_dir.path() + "/Main.qml");
             view.open(QIODevice::WriteOnly);
             view.write("import Missing.Module 1.0\nimport QtQuick.Window\nWindow {}\n");
