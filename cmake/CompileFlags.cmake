@@ -22,3 +22,12 @@ function(gs_test_compile_flags target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   endif()
 endfunction()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer for a separate checking build (see the design document);
+# undefined behaviour stops the program, so a test that meets it fails.
+option(GUEST_SCREEN_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(GUEST_SCREEN_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

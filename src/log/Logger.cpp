@@ -5,6 +5,7 @@
 #include "StderrOutput.h"
 #include "SupportPrinter.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 Logger::Logger(QList<std::shared_ptr<LogOutput>> outputs) : _outputs(std::move(outputs)) { }
@@ -47,7 +48,8 @@ void build(Registration& r)
 
 void replay(QStringList texts)
 {
-    auto* timer = new QTimer;
+    // Owned by the application, so that a replay still running when it quits ends with it.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     auto next = std::make_shared<qsizetype>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, next, texts = std::move(texts)] {
