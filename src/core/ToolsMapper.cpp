@@ -1,18 +1,24 @@
 #include "ToolsMapper.h"
 
 #include "MoneyText.h"
+#include "ToolsMapperDecimal.h"
 
 #include <QLocale>
 
 #include <cmath>
 
+Decimal ToolsMapper::pointsAmount(double value)
+{
+    if (!std::isfinite(value))
+        return Decimal();
+    // Fixed notation: the shortest text never switches to an exponent for large amounts.
+    const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return ToolsMapperDecimal::roundDouble(Decimal::tryParse(shortest).value_or(Decimal()));
+}
+
 QString ToolsMapper::twoAfterDot(double value)
 {
-    double cut = std::trunc(value * 10 * 10) / 100;
-    if (cut == 0)
-        cut = 0; // no "-0.00" for a small negative amount
-    // Fixed notation: the shortest text never switches to an exponent for large amounts.
-    return moneytext::padTwoDecimals(QString::number(cut, 'f', QLocale::FloatingPointShortest));
+    return ToolsMapperDecimal::twoAfterDot(pointsAmount(value));
 }
 
 QString ToolsMapper::roundPrice_twoAfterDot(double value)

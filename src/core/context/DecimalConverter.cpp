@@ -4,11 +4,28 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
+namespace {
+
+[[noreturn]] void beyondTill(const char* key, const QString& text)
+{
+    throw JsonParseError(
+        QStringLiteral("`%1` is beyond any till: %2").arg(QLatin1String(key), text.left(64)));
+}
+
+Decimal withinTill(Decimal value, const char* key)
+{
+    static const Decimal limit(DecimalConverter::tillLimit);
+    if (value > limit || value < -limit)
+        beyondTill(key, value.toString());
+    return value;
+}
+
 template <class Node>
-Decimal DecimalConverter::fromJson(const Node& value, const char* key)
+Decimal readDecimal(const Node& value, const char* key)
 {
     if (value.is_null())
         return Decimal();
@@ -28,11 +45,30 @@ Decimal DecimalConverter::fromJson(const Node& value, const char* key)
     const std::string_view text = value.is_string() ? json::textOf(value) : std::string_view(dumped);
     if (auto decimal = Decimal::tryParse(text))
         return std::move(*decimal);
-    throw JsonParseError(QStringLiteral("`%1` is not a decimal: %2")
-                             .arg(QLatin1String(key), toQString(text.substr(0, 64))));
+    throw JsonParseError(
+        QStringLiteral("`%1` is not a decimal: %2").arg(QLatin1String(key), toQString(text.substr(0, 64))));
+}
+
+} // namespace
+
+template <class Node>
+Decimal DecimalConverter::fromJson(const Node& value, const char* key)
+{
+    return withinTill(readDecimal(value, key), key);
 }
 template Decimal DecimalConverter::fromJson(const Json&, const char*);
 template Decimal DecimalConverter::fromJson(const JsonNode&, const char*);
+
+template <class Node>
+double DecimalConverter::readDouble(const Node& object, const char* key)
+{
+    const double value = json::readDouble(object, key);
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(tillLimit))
+        beyondTill(key, QString::number(value));
+    return value;
+}
+template double DecimalConverter::readDouble(const Json&, const char*);
+template double DecimalConverter::readDouble(const JsonNode&, const char*);
 
 Json DecimalConverter::toJson(const Decimal& value)
 {

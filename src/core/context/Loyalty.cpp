@@ -1,5 +1,6 @@
 #include "Loyalty.h"
 
+#include "DecimalConverter.h"
 #include "JsonDocument.h"
 
 template <class Node>
@@ -15,7 +16,7 @@ Loyalty Loyalty::fromJson(const Node& object)
         .clientGreetingMessage = json::readString(object, "clientGreetingMessage"),
         .clientPointsTotal = json::readTruncatedInt(object, "clientPointsTotal"),
         .clientPointsAvailable = json::readTruncatedInt(object, "clientPointsAvailable"),
-        .orderPointsSpent = json::readDouble(object, "orderPointsSpent"),
+        .orderPointsSpent = DecimalConverter::readDouble(object, "orderPointsSpent"),
         .orderPointsEarned = json::readTruncatedInt(object, "orderPointsEarned"),
         .promotionsApplied = json::readTruncatedInt(object, "promotionsApplied"),
         .bonusEarnEnabled = json::readBool(object, "bonusEarnEnabled"),

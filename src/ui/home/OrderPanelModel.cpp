@@ -2,6 +2,7 @@
 
 #include "ContextVariant.h"
 #include "Log.h"
+#include "MoneyText.h"
 #include "NumberText.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
@@ -66,9 +67,8 @@ QString OrderPanelModel::productName(const QString& name)
 
 Decimal OrderPanelModel::totalToPay(const Order& order, RoundingRule rule)
 {
-    // Points are a floating-point number: two decimals of it become the exact amount.
-    const Decimal pointsSpent
-        = Decimal::tryParse(QString::number(order.loyalty.orderPointsSpent, 'f', 2)).value_or(Decimal());
+    // The same exact amount as the points row shows.
+    const Decimal pointsSpent = ToolsMapper::pointsAmount(order.loyalty.orderPointsSpent);
     return ToolsMapperDecimal::roundByRule(order.getTotalPrice() - order.discountAmount - pointsSpent, rule);
 }
 
@@ -146,11 +146,17 @@ void OrderPanelModel::rebuild()
     _costText = ToolsMapperDecimal::roundPrice_optionalDot(_order.getTotalPrice()) + currency;
     _discount = _order.discountAmount.toDouble();
     _discountPrecision = ToolsMapperDecimal::decimalPlaces(_order.discountAmount);
-    _pointsSpentText = ToolsMapper::roundPrice_optionalDot(_order.loyalty.orderPointsSpent);
+    _pointsSpent = ToolsMapper::pointsAmount(_order.loyalty.orderPointsSpent);
+    _pointsSpentText = ToolsMapperDecimal::roundPrice_optionalDot(_pointsSpent);
     const Decimal total = totalToPay(_order, rule);
     _total = total.toDouble();
     _totalPrecision = ToolsMapperDecimal::decimalPlaces(total);
     emit changed();
+}
+
+QString OrderPanelModel::totalSeparator() const
+{
+    return _totalPrecision > 0 ? moneytext::noBreakSpace : QStringLiteral(".");
 }
 
 void OrderPanelModel::updatePriceColumn()

@@ -44,6 +44,7 @@ class OrderPanelModel : public QObject {
     Q_PROPERTY(bool hasPointsSpent READ hasPointsSpent NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
     Q_PROPERTY(int totalPrecision READ totalPrecision NOTIFY changed)
+    Q_PROPERTY(QString totalSeparator READ totalSeparator NOTIFY changed)
 
 public:
     explicit OrderPanelModel(QObject* parent = nullptr);
@@ -69,9 +70,12 @@ public:
     double discount() const { return _discount; }
     int discountPrecision() const { return _discountPrecision; }
     QString pointsSpentText() const { return _pointsSpentText; }
-    bool hasPointsSpent() const { return _order.loyalty.orderPointsSpent > 0; }
+    bool hasPointsSpent() const { return _pointsSpent > Decimal(0); }
     double total() const { return _total; }
     int totalPrecision() const { return _totalPrecision; }
+    // A whole total groups its thousands with "." ("1.234 ₽"); a total with a fraction groups them with the
+    // no-break space like every other amount, so "1 249.50 ₽" cannot read as two decimal points.
+    QString totalSeparator() const;
     // The price texts of every box the panel shows, in order.
     const QStringList& priceTexts() const { return _priceTexts; }
 
@@ -106,6 +110,7 @@ private:
     QString _costText;
     double _discount = 0;
     int _discountPrecision = 0;
+    Decimal _pointsSpent;
     QString _pointsSpentText;
     double _total = 0;
     int _totalPrecision = 0;

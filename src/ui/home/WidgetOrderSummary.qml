@@ -74,6 +74,8 @@ Column {
         height: total.implicitHeight
 
         AppText {
+            id: totalLabel
+            objectName: "WidgetOrderSummary_totalLabel"
             anchors.left: parent.left
             anchors.bottom: parent.bottom
             anchors.bottomMargin: Scaling.h(4)
@@ -85,11 +87,17 @@ Column {
             id: total
             objectName: "WidgetOrderSummary_total"
             anchors.right: parent.right
+            // A huge total shrinks to the room beside the label instead of running over it.
+            width: parent.width - totalLabel.implicitWidth - Scaling.w(10)
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignBottom
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             textStyle: Design.textSwitch(Design.basic.styleBasic60, Design.classic.styleBasic60, Design.modern.styleBasic60)
             color: HomeColors.text
             value: summary.model.total
             precision: summary.model.totalPrecision
-            separator: "."
+            separator: summary.model.totalSeparator
             suffix: " ₽"
         }
     }

@@ -115,8 +115,7 @@ QString written(const AppContext& context)
 // {"order": {"loyalty": {key: value}}} for the loyalty fields.
 AppContext withLoyaltyField(const QString& key, const QString& value)
 {
-    return readBothWays(
-        QStringLiteral(R"({"order":{"loyalty":{"%1":%2}}})").arg(key, value).toUtf8());
+    return readBothWays(QStringLiteral(R"({"order":{"loyalty":{"%1":%2}}})").arg(key, value).toUtf8());
 }
 
 ProductItem product(const char* cost, QList<ModifierItem> modifiers = {})
@@ -238,8 +237,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, rule);
         QFETCH(QString, text);
-        const AppContext context
-            = readBothWays(QStringLiteral(R"({"roundingRule":%1})").arg(value).toUtf8());
+        const AppContext context = readBothWays(QStringLiteral(R"({"roundingRule":%1})").arg(value).toUtf8());
         QCOMPARE(int(context.roundingRule), rule);
         QCOMPARE(toString(context.roundingRule), text);
     }
@@ -282,9 +280,10 @@ private slots:
         row("real is its shortest text, not its binary value", "0.1", "0.1");
         row("real amount", "125.90", "125.9");
         row("real of 17 digits", "0.30000000000000004", "0.30000000000000004");
-        row("large real", "1e20", "100000000000000000000");
+        row("large real", "1e11", "100000000000");
         row("small real", "-1.5e-3", "-0.0015");
-        row("integer beyond 64 bits signed", "18446744073709551615", "18446744073709551615");
+        row("the largest amount a till rings up", "1000000000000", "1000000000000");
+        row("the same below zero", R"("-1000000000000.00")", "-1000000000000");
         row("text with exponent", R"("1.5E+2")", "150");
         row("null", "null", "0");
     }
@@ -292,8 +291,8 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, decimal);
-        const AppContext context = readBothWays(
-            QStringLiteral(R"({"order":{"discountAmount":%1}})").arg(value).toUtf8());
+        const AppContext context
+            = readBothWays(QStringLiteral(R"({"order":{"discountAmount":%1}})").arg(value).toUtf8());
         QCOMPARE(context.order->discountAmount.toString(), decimal);
         QVERIFY(DecimalConverter::toJson(context.order->discountAmount) == Json(decimal.toStdString()));
     }
@@ -311,6 +310,33 @@ private slots:
         const QByteArray text
             = QStringLiteral(R"({"order":{"orderItems":[{"primary":{"price":%1}}]}})").arg(value).toUtf8();
         QVERIFY_THROWS_EXCEPTION(JsonParseError, readBothWays(text));
+    }
+
+    // An amount beyond any till is a damaged context, refused as a whole instead of being drawn.
+    void amountsBeyondAnyTillFail_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto row
+            = [](const char* name, const char* text) { QTest::newRow(name) << QString::fromUtf8(text); };
+        row("discount as a real", R"({"order":{"discountAmount":1e13}})");
+        row("discount as a text", R"({"order":{"discountAmount":"1000000000000.01"}})");
+        row("negative discount", R"({"order":{"discountAmount":-1e13}})");
+        row("integer beyond 64 bits", R"({"order":{"discountAmount":18446744073709551615}})");
+        row("line cost", R"({"order":{"orderItems":[{"primary":{"cost":"1e15"}}]}})");
+        row("modifier quantity", R"({"order":{"orderItems":[{"modifiers":[{"quantity":1e40}]}]}})");
+        row("recommendation price", R"({"order":{"loyalty":{"recommendations":[{"price":2e12}]}}})");
+        row("points spent", R"({"order":{"loyalty":{"orderPointsSpent":1.5e12}}})");
+        row("points spent below zero", R"({"order":{"loyalty":{"orderPointsSpent":-1e300}}})");
+    }
+    void amountsBeyondAnyTillFail()
+    {
+        QFETCH(QString, text);
+        try {
+            readBothWays(text.toUtf8());
+            QFAIL("parsed");
+        } catch (const JsonParseError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(u"is beyond any till"), e.what());
+        }
     }
 
     void integersTruncateTowardZero_data()
@@ -340,6 +366,7 @@ private slots:
     {
         QCOMPARE(withLoyaltyField("orderPointsSpent", "10.75").order->loyalty.orderPointsSpent, 10.75);
         QCOMPARE(withLoyaltyField("orderPointsSpent", "3").order->loyalty.orderPointsSpent, 3.0);
+        QCOMPARE(withLoyaltyField("orderPointsSpent", "1e12").order->loyalty.orderPointsSpent, 1e12);
     }
 
     // Each row breaks one field of an otherwise valid context; the whole parse must fail.

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 // Test texts write the no-break space of the formatters as "_".
 QString nbsp(QString text)
@@ -161,6 +163,18 @@ private slots:
                                               << "1_500.50";
         QTest::newRow("cut, not rounded") << 12.349 << "12.34"
                                           << "12.34";
+        // Each of these is a little under its decimal as a binary double (0.57 is 0.56999...): the
+        // points keep the decimal the till sent, not a cent less.
+        QTest::newRow("0.57") << 0.57 << "0.57"
+                              << "0.57";
+        QTest::newRow("1.13") << 1.13 << "1.13"
+                              << "1.13";
+        QTest::newRow("0.47") << 0.47 << "0.47"
+                              << "0.47";
+        QTest::newRow("1009.03") << 1009.03 << "1009.03"
+                                 << "1_009.03";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0.00"
+                                      << "0";
         QTest::newRow("zero") << 0.0 << "0.00"
                               << "0";
         QTest::newRow("small negative shows no sign") << -0.001 << "0.00"

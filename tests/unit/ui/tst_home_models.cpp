@@ -10,6 +10,7 @@
 #include "ServiceRegistry.h"
 #include "TestMain.h"
 #include "ToolsEventBus.h"
+#include "ToolsMapper.h"
 #include "WidgetOrderItemPriceWidthController.h"
 
 #include <QFile>
@@ -212,7 +213,9 @@ private slots:
         QVERIFY(!model.hasPointsSpent());
         QCOMPARE(model.total(), 1234.0);
         QCOMPARE(model.totalPrecision(), 0);
-        QCOMPARE(moneytext::counterText(model.total(), model.totalPrecision(), ".") + " ₽",
+        QCOMPARE(model.totalSeparator(), QStringLiteral("."));
+        QCOMPARE(
+            moneytext::counterText(model.total(), model.totalPrecision(), model.totalSeparator()) + " ₽",
             QStringLiteral("1.234 ₽"));
     }
 
@@ -226,8 +229,9 @@ private slots:
         QCOMPARE(model.pointsSpentText(), QStringLiteral("100.50"));
         QVERIFY(model.hasPointsSpent());
         QCOMPARE(model.totalPrecision(), 2);
-        QCOMPARE(
-            moneytext::counterText(model.total(), model.totalPrecision(), "."), QStringLiteral("1.249.50"));
+        // A fraction groups the thousands with the no-break space: "1.249.50" would read two ways.
+        QCOMPARE(moneytext::counterText(model.total(), model.totalPrecision(), model.totalSeparator()),
+            nbsp("1_249.50"));
         QVERIFY(model.loyaltyEnabled());
         QVERIFY(model.hasClient());
         QCOMPARE(model.promotionsApplied(), 2);
@@ -248,8 +252,10 @@ private slots:
                               << "0" << 0.0 << "1234.5";
         QTest::newRow("discount and points, down") << "Down"
                                                    << "150" << 100.25 << "984";
-        QTest::newRow("points keep two decimals") << "None"
-                                                  << "0" << 0.129 << "1234.37";
+        QTest::newRow("points keep two decimals, cut") << "None"
+                                                       << "0" << 0.129 << "1234.38";
+        QTest::newRow("points of 0.57 are not a cent less") << "None"
+                                                            << "0" << 0.57 << "1233.93";
         QTest::newRow("more off than the order, down") << "Down"
                                                        << "1300.2" << 0.0 << "-66";
     }
@@ -265,6 +271,26 @@ private slots:
         context.order->discountAmount = Decimal::parse(discount);
         context.order->loyalty.orderPointsSpent = pointsSpent;
         QCOMPARE(OrderPanelModel::totalToPay(*context.order, context.roundingRule), Decimal::parse(expected));
+        // The points row and the total take the same amount off.
+        OrderPanelModel model;
+        model.setAppContext(context);
+        QCOMPARE(Decimal::parse(model.pointsSpentText()), ToolsMapper::pointsAmount(pointsSpent));
+    }
+
+    void aHugeTotalIsGroupedAndWhole()
+    {
+        AppContext context = exampleContext("order-lines");
+        OrderItem line = context.order->orderItems.first();
+        line.primary.cost = Decimal::parse("999999999999.5");
+        line.primary.modifiers.clear();
+        line.modifiers.clear();
+        line.secondary.reset();
+        context.order->orderItems = {line};
+        context.roundingRule = RoundingRule::down;
+        OrderPanelModel model;
+        model.setAppContext(context);
+        QCOMPARE(moneytext::counterText(model.total(), model.totalPrecision(), model.totalSeparator()),
+            QStringLiteral("999.999.999.999"));
     }
 
     // Every price box takes the width of the widest price of the whole order, whatever else the order
