@@ -1,6 +1,7 @@
 #include "AnonymousCardModel.h"
 
 #include "ContextVariant.h"
+#include "ToolsRichText.h"
 
 void AnonymousCardModel::setContext(const QVariant& context)
 {
@@ -9,7 +10,8 @@ void AnonymousCardModel::setContext(const QVariant& context)
     const Loyalty loyalty = appContext && appContext->order ? appContext->order->loyalty : Loyalty{};
     _hasContext = appContext != nullptr;
     _greetingText = loyalty.anonymousGreetingText;
-    _loyaltyText = loyalty.anonymousLoyaltyText;
+    // Its amounts stay whole on a line, as in a dish name: "₽" never starts a line of its own.
+    _loyaltyText = ToolsRichText::prepareDishName(loyalty.anonymousLoyaltyText);
     _qrData = loyalty.anonymousQrData;
     emit changed();
 }

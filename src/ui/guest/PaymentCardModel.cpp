@@ -16,7 +16,9 @@ void PaymentCardModel::setContext(const QVariant& context)
 
 QString PaymentCardModel::successMessage(const QString& anonymousText, const QString& namedTemplate) const
 {
-    if (_clientName.isEmpty())
+    // The named text leads into the points line ("Анна, вам начислено" + "+57 баллов"): without points to
+    // announce it would stop mid-sentence, so the guest is thanked instead.
+    if (_clientName.isEmpty() || _pointsToAnnounce == 0)
         return anonymousText;
     QString message = namedTemplate;
     const qsizetype at = message.indexOf(QStringLiteral("%s"));

@@ -28,7 +28,7 @@ public:
     QString clientName() const { return _clientName; }
 
     // The thanks of the paid order: `namedTemplate` with its first "%s" replaced by the client's name when
-    // the client has one, otherwise `anonymousText`.
+    // the client has one and there are points to announce, otherwise `anonymousText`.
     Q_INVOKABLE QString successMessage(const QString& anonymousText, const QString& namedTemplate) const;
 
 signals:

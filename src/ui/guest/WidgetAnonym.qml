@@ -53,11 +53,15 @@ Item {
 
             readonly property real gap: loyaltyLine.visible ? Scaling.h(20) : 0
             // The full-size heights come from copies that are never shown: the texts shown take their
-            // heights from `fit`, so measuring them here would feed each one's height back into itself.
-            readonly property real natural: (greetingLine.visible ? greetingFullSize.implicitHeight : 0) + gap
-                                            + (loyaltyLine.visible ? loyaltyFullSize.implicitHeight : 0)
-            // Both texts shrink by the same factor when together they are taller than the card.
-            readonly property real fit: natural > height ? height / natural : 1
+            // heights from these, so measuring the texts themselves would feed each one's height back
+            // into itself.
+            readonly property real room: height - gap
+            readonly property real greetingFull: greetingLine.visible ? greetingFullSize.implicitHeight : 0
+            readonly property real loyaltyFull: loyaltyLine.visible ? loyaltyFullSize.implicitHeight : 0
+            // When the card is too short, the loyalty text gives way first, down to half its height; the
+            // greeting, the guest's first words, shrinks only after that (and not below a readable size).
+            readonly property real greetingHeight: Math.min(greetingFull, Math.max(room - loyaltyFull / 2, greetingFull / 2))
+            readonly property real loyaltyHeight: Math.max(0, Math.min(loyaltyFull, room - greetingHeight))
 
             anchors.left: parent.left
             anchors.right: qr.visible ? qr.left : parent.right
@@ -75,7 +79,8 @@ Item {
                     objectName: "WidgetAnonym_greeting"
                     visible: card.greetingText.length > 0
                     width: parent.width
-                    height: greetingFullSize.implicitHeight * texts.fit
+                    height: texts.greetingHeight
+                    minimumPixelSize: textStyle ? Math.max(12, Math.round(textStyle.pixelSize * 0.75)) : 12
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: card.greetingText
@@ -89,7 +94,7 @@ Item {
                     objectName: "WidgetAnonym_loyalty"
                     visible: card.loyaltyText.length > 0
                     width: parent.width
-                    height: loyaltyFullSize.implicitHeight * texts.fit
+                    height: texts.loyaltyHeight
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.StyledText

@@ -122,6 +122,12 @@ private slots:
             QTest::addRow("texts and QR, %s", form) << full << shared << true << "Привет"
                                                     << "150 баллов"
                                                     << "https://join.example.com/1";
+            QTest::addRow("an amount keeps its sign on its line, %s", form)
+                << QByteArray(
+                       R"({"order": {"loyalty": {"anonymousLoyaltyText": "Скидка до 1 500 ₽"}}})")
+                << shared << true << ""
+                << "Скидка до 1\u00A0500\u00A0₽"
+                << "";
         }
     }
     void anonymousCard()
@@ -162,7 +168,7 @@ private slots:
         QTest::newRow("no context") << QByteArray() << false << qint64(0) << "thanks";
         QTest::newRow("paying") << R"({"currentPosScreen": "OrderPayScreen", "order": {"status": "New", )"
                 + loyalty + R"(, "client": {"name": "Анна"}}})"
-                                << false << qint64(0) << "Анна, earned";
+                                << false << qint64(0) << "thanks";
         QTest::newRow("paid, anonymous")
             << R"({"order": {"status": "Closed", )" + loyalty + "}}" << true << qint64(0) << "thanks";
         QTest::newRow("paid, client without name")
@@ -173,7 +179,7 @@ private slots:
             << qint64(57) << "Анна, earned";
         QTest::newRow("paid, named client, no points") << QByteArray(
             R"({"order": {"status": "Closed", "client": {"name": "Анна"}, "loyalty": {"orderPointsEarned": 0.9}}})")
-                                                       << true << qint64(0) << "Анна, earned";
+                                                       << true << qint64(0) << "thanks";
     }
     void paymentCard()
     {
@@ -191,7 +197,8 @@ private slots:
     void successMessageReplacesOnlyTheFirstPlaceholder()
     {
         PaymentCardModel model;
-        model.setContext(contextFrom(R"({"order": {"status": "Closed", "client": {"name": "Ия"}}})"));
+        model.setContext(contextFrom(
+            R"({"order": {"status": "Closed", "client": {"name": "Ия"}, "loyalty": {"orderPointsEarned": 5}}})"));
         QCOMPARE(model.successMessage({}, QStringLiteral("%s и %s")), QStringLiteral("Ия и %s"));
         QCOMPARE(model.successMessage({}, QStringLiteral("Спасибо")), QStringLiteral("Спасибо"));
     }
