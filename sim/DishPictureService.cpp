@@ -148,6 +148,9 @@ HttpReply DishPictureService::picture(const QString& folder, const QString& name
                 = encodeDishPicture(halvesImage({40, 30}, QColor(0, 0, 0, 0), QColor(0, 0, 255, 128)), "PNG");
         } else if (name == u"not-an-image.png") {
             bytes = "This is plain text, not a picture.\n";
+        } else if (name == u"oversized.png") {
+            // Larger than any picture a display downloads: a PNG signature, then 21 MiB of nothing.
+            bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(21 * 1024 * 1024, '\0');
         } else if (const int n = numberIn(name, QStringLiteral("^dish-(\\d+)\\.jpg$"))) {
             bytes = encodeDishPicture(dishImage(n), "JPEG");
         }

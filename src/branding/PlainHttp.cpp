@@ -55,7 +55,7 @@ QString refusal(const QUrl& from, const QUrl& to, int hops)
 }
 
 // One GET, its redirect answered as it is.
-QCoro::Task<Answer> getOnce(QUrl url, PlainHttpHeaders headers)
+QCoro::Task<Answer> getOnce(QUrl url, PlainHttpHeaders headers, qint64 maxBodyBytes)
 {
     // The reply resumes this coroutine from inside its own finished signal: both it and its manager
     // (its parent) may only go once control is back in the event loop.
@@ -69,7 +69,23 @@ QCoro::Task<Answer> getOnce(QUrl url, PlainHttpHeaders headers)
     QElapsedTimer clock;
     clock.start();
     QNetworkReply* reply = network->get(request);
+    // A body announced or growing past the limit is not received further.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        [reply, maxBodyBytes, &tooLarge](qint64 received, qint64 total) {
+            if (!tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
     co_await reply;
+    if (tooLarge) {
+        const QString error = QStringLiteral("the body is larger than %1 bytes").arg(maxBodyBytes);
+        logW(QStringLiteral("GET %1 stopped ms[%2]")
+                 .arg(url.toDisplayString(), QString::number(clock.elapsed())),
+            error);
+        throw PlainHttpError(QStringLiteral("GET %1: %2").arg(url.toDisplayString(), error).toStdString());
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -92,11 +108,11 @@ QCoro::Task<Answer> getOnce(QUrl url, PlainHttpHeaders headers)
 }
 } // namespace
 
-QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers)
+QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers, qint64 maxBodyBytes)
 {
     const QUrl first = url;
     for (int hops = 0;; ++hops) {
-        Answer answer = co_await getOnce(url, headersFor(first, url, headers));
+        Answer answer = co_await getOnce(url, headersFor(first, url, headers), maxBodyBytes);
         if (answer.location.isEmpty())
             co_return std::move(answer.response);
         if (const QString why = refusal(url, answer.location, hops); !why.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 
 // A bare HTTP GET for the configuration service, font files and pictures: no token, no interceptors, a
@@ -31,7 +32,9 @@ inline constexpr std::chrono::milliseconds plainHttpTimeout{30000};
 inline constexpr int plainHttpMaxRedirects = 5;
 
 // Answers with the status and body of any HTTP answer (error statuses included); throws PlainHttpError
-// when there is none. Redirects are followed, up to plainHttpMaxRedirects, never from https to http (the
+// when there is none, or when the body is announced or grows beyond `maxBodyBytes` (the download stops
+// there). Redirects are followed, up to plainHttpMaxRedirects, never from https to http (the
 // answer is then the redirect itself). The headers go along to the same origin (scheme, host, port);
 // to another one only "Accept" goes, since any other header may be a credential of the first.
-QCoro::Task<PlainHttpResponse> plainGet(QUrl url, PlainHttpHeaders headers = {});
+QCoro::Task<PlainHttpResponse> plainGet(
+    QUrl url, PlainHttpHeaders headers = {}, qint64 maxBodyBytes = std::numeric_limits<qint64>::max());

@@ -1,15 +1,27 @@
 #include "ImageCacheManager.h"
 
+#include <QBuffer>
+#include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
+bool isImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return QImageReader(&buffer).canRead();
+}
+
 // Cache files only: a write in progress (QSaveFile's temporary file) is never trimmed away.
 bool isCacheFileName(const QString& name)
 {
@@ -79,13 +91,15 @@ QCoro::Task<QString> ImageCacheManager::downloadFile(QString url, PlainHttpHeade
         throw ImageDownloadError("not an http(s) address");
     PlainHttpResponse response;
     try {
-        response = co_await plainGet(address, std::move(headers));
+        response = co_await plainGet(address, std::move(headers), maximumDownloadBytes);
     } catch (const PlainHttpError& error) {
         throw ImageDownloadError(error.what());
     }
     if (response.status < 200 || response.status > 299)
         throw ImageDownloadError(
             QStringLiteral("status %1 %2").arg(response.status).arg(response.reason).toStdString());
+    if (!isImage(response.body))
+        throw ImageDownloadError("the answer is no image");
 
     QDir().mkpath(_directory);
     const QString path = pathFor(url);
@@ -96,6 +110,29 @@ QCoro::Task<QString> ImageCacheManager::downloadFile(QString url, PlainHttpHeade
             QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
     trimToSize(path);
     co_return path;
+}
+
+QCoro::Task<QString> ImageCacheManager::sharedDownload(QString url, PlainHttpHeaders headers)
+{
+    if (const auto running = _downloads.constFind(url); running != _downloads.cend()) {
+        const QFuture<QString> download = *running;
+        co_return co_await download;
+    }
+    QPromise<QString> promise;
+    promise.start();
+    _downloads.insert(url, promise.future());
+    const auto settle = qScopeGuard([&] {
+        _downloads.remove(url);
+        promise.finish();
+    });
+    try {
+        const QString path = co_await downloadFile(url, std::move(headers));
+        promise.addResult(path);
+        co_return path;
+    } catch (...) {
+        promise.setException(std::current_exception());
+        throw;
+    }
 }
 
 QCoro::Task<ImageCacheManager::CachedFile> ImageCacheManager::getFile(QString url, PlainHttpHeaders headers)
@@ -109,7 +146,7 @@ QCoro::Task<ImageCacheManager::CachedFile> ImageCacheManager::getFile(QString ur
         const QString path = pathFor(url);
         std::optional<QString> failure;
         try {
-            const QString downloaded = co_await downloadFile(url, std::move(headers));
+            const QString downloaded = co_await sharedDownload(url, std::move(headers));
             found = CachedFile{downloaded, {}, false};
             _failures.remove(url);
         } catch (const ImageDownloadError& error) {

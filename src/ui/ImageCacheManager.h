@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QFuture>
 #include <QHash>
 #include <QString>
 
@@ -25,7 +26,9 @@ public:
 // folder holds more than `maximumBytes`. Pictures carry no credentials, so they are fetched with a bare GET.
 // An address whose download failed (and of which no older copy exists) is not fetched again for
 // `retryFailedAfter`: views that are built again ask for it again, and the answer is the recorded failure
-// at once, without a request.
+// at once, without a request. Only what an image reader recognises is stored, and a download stops at
+// `maximumDownloadBytes`: an error page served with status 200, or a huge file, is a failed download. An
+// address asked for again while its download runs waits for that download instead of starting another.
 class ImageCacheManager {
 public:
     struct CachedFile {
@@ -36,6 +39,7 @@ public:
     };
 
     static constexpr qint64 defaultMaximumBytes = 200LL * 1024 * 1024;
+    static constexpr qint64 maximumDownloadBytes = 20LL * 1024 * 1024;
     static constexpr std::chrono::hours staleAfter{7 * 24};
     static constexpr std::chrono::milliseconds defaultRetryFailedAfter = std::chrono::minutes(10);
 
@@ -70,6 +74,8 @@ public:
 
 private:
     QString pathFor(const QString& url) const;
+    // downloadFile, shared by every caller that asks for the address while it runs.
+    QCoro::Task<QString> sharedDownload(QString url, PlainHttpHeaders headers);
 
     struct Failure {
         QString error;
@@ -80,4 +86,5 @@ private:
     qint64 _maximumBytes;
     std::chrono::milliseconds _retryFailedAfter;
     QHash<QString, Failure> _failures;
+    QHash<QString, QFuture<QString>> _downloads;
 };

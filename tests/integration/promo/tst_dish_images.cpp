@@ -254,20 +254,50 @@ private slots:
         QCOMPARE(requestsFor("corners.png"), 1);
     }
 
-    void photoThatIsNoImageFails()
+    // An answer of status 200 that is no picture (an error page), or one too large for any picture, is
+    // a failed download: nothing is stored, and once the failure's while is over it is asked for again.
+    void answerThatIsNoPictureIsNotKept_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("plain text") << "not-an-image.png"
+                                    << "the answer is no image";
+        QTest::newRow("over 20 MiB") << "oversized.png"
+                                     << "the body is larger than 20971520 bytes";
+    }
+    void answerThatIsNoPictureIsNotKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        ServiceRegistry::instance().registerInstance<ServiceDishImages>(
+            std::make_shared<ServiceDishImages>(std::make_shared<ImageCacheManager>(
+                _cacheDir->path(), ImageCacheManager::defaultMaximumBytes, std::chrono::milliseconds(0))));
         setBackgroundDish(QStringLiteral("color_left"));
-        const QString url = picture("not-an-image.png");
-        bool failed = false;
-        try {
-            fetch(url);
-        } catch (const std::exception&) {
-            failed = true;
-        }
-        QVERIFY(failed);
+        const QString url = picture(name);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            QVERIFY_THROWS_EXCEPTION(std::exception, fetch(url));
+        QCOMPARE(requestsFor(name), 2);
+        QVERIFY(!images().getFileFromCache(url));
+        QVERIFY(QDir(_cacheDir->path()).isEmpty());
         QCOMPARE(images().getColor(url), std::nullopt);
         QVERIFY(_loaded.isEmpty());
         QVERIFY(_log->contains("Ошибка при загрузке изображения: " + url));
+        QVERIFY(_log->contains(why));
+    }
+
+    // Two views that ask for the same address at once get it from one download.
+    void addressAskedTwiceAtOnceIsFetchedOnce()
+    {
+        setBackgroundDish(QStringLiteral("color_left"));
+        const QString url = picture("corners.png");
+        auto first = images().getImageFile(url);
+        auto second = images().getImageFile(url);
+        const ServiceDishImages::FileResponse one = testsupport::awaitTask(std::move(first));
+        const ServiceDishImages::FileResponse other = testsupport::awaitTask(std::move(second));
+        QCOMPARE(one.bytes, other.bytes);
+        QVERIFY(!one.bytes.isEmpty());
+        QCOMPARE(requestsFor("corners.png"), 1);
+        QCOMPARE(_loaded.size(), 1);
     }
 
     // The photo's file is named by the SHA-256 of its address. A stale copy is fetched again (its colour
