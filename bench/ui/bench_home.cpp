@@ -10,6 +10,7 @@
 // first change on its own.
 //   bench_home start          process start to the first frame of the home screen, and peak memory
 //   bench_home start-bare     process start to the first frame of the bare window, and peak memory
+//   bench_home pictures B G   peak memory through G greeting pictures and B promotion banners (at 1920x1080)
 //
 // The process start is the time in nanoseconds in BENCH_T0 (taken by the caller just before it starts
 // the program). Results are one line of "key=value" pairs on standard output: for the frame modes the
@@ -20,6 +21,7 @@
 #include "AppContext.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "PictureMemory.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
 #include "ThirtyLineOrder.h"
@@ -323,6 +325,19 @@ int main(int argc, char** argv)
         delete App::engine(); // the views go while the application and its fonts still exist
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_home frame|frame-line|frame-bare [N] | start | start-bare\n");
+    if (mode == QLatin1String("pictures")) {
+        qputenv("GUEST_SCREEN_WINDOW_SIZE", "1920x1080");
+        testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(DeploymentSettings{}), {}));
+        auto* window = qobject_cast<QQuickWindow*>(App::engine()->rootObjects().value(0));
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return 1;
+        QTest::qWait(500);
+        service<ToolsNavigator>().clearBackStack();
+        measurePictureMemory(window, count, app.arguments().value(3, QStringLiteral("10")).toInt());
+        delete App::engine();
+        return 0;
+    }
+    std::fprintf(
+        stderr, "usage: bench_home frame|frame-line|frame-bare [N] | start | start-bare | pictures B G\n");
     return 2;
 }

@@ -1,43 +1,16 @@
 #include "CachedImageProvider.h"
 
-#include <QBuffer>
+#include "PictureDecoder.h"
+
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QImage>
-#include <QImageReader>
 #include <QPointer>
 #include <QUrl>
 
 namespace {
-// The decoded picture, scaled down (never up) so that it still covers the requested size; a requested
-// size of 0 on one side leaves that side to the aspect ratio.
-QImage decode(const QByteArray& bytes, QSize requested, QString& error)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize natural = reader.size();
-    if (natural.isValid() && (requested.width() > 0 || requested.height() > 0)) {
-        QSize wanted = natural;
-        if (requested.width() > 0 && requested.height() > 0)
-            wanted.scale(requested, Qt::KeepAspectRatioByExpanding);
-        else if (requested.width() > 0)
-            wanted.scale(requested.width(), natural.height() * requested.width() / natural.width(),
-                Qt::IgnoreAspectRatio);
-        else
-            wanted.scale(natural.width() * requested.height() / natural.height(), requested.height(),
-                Qt::IgnoreAspectRatio);
-        const bool vector = reader.format() == "svg";
-        if (vector || (wanted.width() < natural.width() && wanted.height() < natural.height()))
-            reader.setScaledSize(wanted);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        error = QStringLiteral("the file is no image: %1").arg(reader.errorString());
-    return image;
-}
-
-// Fetches on the GUI thread; the engine may read the result from its image reader thread once
-// `finished` is emitted.
+// Fetches on the GUI thread, where the services live, and decodes on the picture decoder's threads; the
+// engine may read the result from its image reader thread once `finished` is emitted.
 class CachedImageResponse : public QQuickImageResponse {
 public:
     CachedImageResponse(CachedImageProvider::Fetch fetch, QString url, QSize requestedSize)
@@ -65,7 +38,10 @@ private:
         QString error;
         try {
             const QByteArray bytes = co_await fetch(url);
-            image = decode(bytes, requestedSize, error);
+            const QFuture<picturedecoder::Decoded> decoding = picturedecoder::decode(bytes, requestedSize);
+            picturedecoder::Decoded decoded = co_await decoding;
+            image = std::move(decoded.image);
+            error = std::move(decoded.error);
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());
         }

@@ -9,7 +9,7 @@
 // Network pictures for the views, fetched through the application's image cache on disk:
 // "image://<provider id>/<percent-encoded address>". The provider decodes what its fetch delivers (at
 // most as large as the view asks for, covering it), or ends in an error the view shows as a failed
-// image. The fetch runs on the GUI thread, where the services live.
+// image. The fetch runs on the GUI thread, where the services live; the decoding never does.
 class CachedImageProvider : public QQuickAsyncImageProvider {
 public:
     // The encoded picture of an address; throws when there is none.

@@ -6,13 +6,12 @@
 #include "Design.h"
 #include "DisplayContext.h"
 #include "FigmaImageProvider.h"
-#include "ImageCacheManager.h"
 #include "Money.h"
 #include "OrderPanelModel.h"
+#include "PictureFetch.h"
 #include "PreloaderChoice.h"
 #include "ScreenHomeState.h"
 #include "ServiceAssets.h"
-#include "ServiceDishImages.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceRegistry.h"
 #include "TintedIconProvider.h"
@@ -57,27 +56,11 @@ void registerQmlServices()
     qmlRegisterType<OrderPanelModel>(uri, 1, 0, "OrderPanelModel");
 }
 
-namespace {
-QCoro::Task<QByteArray> cachedPicture(QString url)
-{
-    ImageCacheManager::CachedFile file
-        = co_await service<ImageCacheManager>().getFile(std::move(url), PlainHttpHeaders());
-    co_return std::move(file.bytes);
-}
-
-// Through the dish image service, which samples the photo's side colour on the way.
-QCoro::Task<QByteArray> dishPhoto(QString url)
-{
-    ServiceDishImages::FileResponse file = co_await service<ServiceDishImages>().getImageFile(std::move(url));
-    co_return std::move(file.bytes);
-}
-} // namespace
-
 void installImageProviders(QQmlEngine& engine)
 {
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
     engine.addImageProvider(QStringLiteral("figma"), new FigmaImageProvider);
     // Network pictures pass through the application's image cache on disk (CachedImage names them).
-    engine.addImageProvider(CachedImage::providerId, new CachedImageProvider(&cachedPicture));
-    engine.addImageProvider(CachedImage::dishProviderId, new CachedImageProvider(&dishPhoto));
+    engine.addImageProvider(CachedImage::providerId, new CachedImageProvider(&picturefetch::cachedPicture));
+    engine.addImageProvider(CachedImage::dishProviderId, new CachedImageProvider(&picturefetch::dishPhoto));
 }

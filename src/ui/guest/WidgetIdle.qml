@@ -56,7 +56,8 @@ Rectangle {
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: 0
+        // The neighbour pages are built (and their pictures decoded) before a turn shows them.
+        cacheBuffer: Math.max(0, width)
         // Unbounded in practice: a guest would swipe for days to reach the end. Pages exist only once the
         // view has a width: pages of width 0 would all fit into it.
         model: idle.count > 0 && width > 0 && height > 0 ? 1000000 : 0
@@ -96,17 +97,11 @@ Rectangle {
         onTriggered: idle.turn()
     }
 
-    // Every current picture loads at once, so a turn never waits for the network.
-    Repeater {
-        model: idle.pages
-        Image {
-            required property string modelData
-            visible: false
-            source: CachedImage.source(modelData)
-            sourceSize: idle.pictureSize
-            asynchronous: true
-            onStatusChanged: if (status === Image.Error) idle.pictureFailed(modelData, "Failed show ")
-        }
+    // Every current picture is fetched to disk at once, so a turn never waits for the network; only the
+    // page in view and its neighbours hold theirs decoded.
+    PicturePrefetch {
+        addresses: idle.pages
+        onFailed: address => idle.pictureFailed(address, "Failed show ")
     }
 
     WidgetSliderIndicator {

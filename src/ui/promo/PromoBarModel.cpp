@@ -1,6 +1,5 @@
 #include "PromoBarModel.h"
 
-#include "CachedImage.h"
 #include "CarouselPaging.h"
 #include "Events.h"
 #include "ImageCacheManager.h"
@@ -39,23 +38,28 @@ void PromoBarModel::initAllItems()
     emit pagesChanged();
 }
 
-QStringList PromoBarModel::preloadSources() const
+namespace {
+QStringList picturesToPreload(const QVariantList& items)
 {
     const ImageCacheManager& cache = service<ImageCacheManager>();
-    const auto imageOf = [&cache](const QVariant& item) {
+    QStringList addresses;
+    for (const QVariant& item : items) {
         const QString url = item.toMap().value(QStringLiteral("imageUrl")).toString();
-        return cache.hasFailed(url) ? QString() : url;
-    };
-    QStringList sources;
-    for (const QVariant& promotion : _promotions) {
-        if (const QString url = imageOf(promotion); !url.isEmpty())
-            sources.append(CachedImage::source(url));
+        if (!url.isEmpty() && !cache.hasFailed(url))
+            addresses.append(url);
     }
-    for (const QVariant& dish : _recommendations) {
-        if (const QString url = imageOf(dish); !url.isEmpty())
-            sources.append(CachedImage::dishSource(url));
-    }
-    return sources;
+    return addresses;
+}
+} // namespace
+
+QStringList PromoBarModel::preloadPictures() const
+{
+    return picturesToPreload(_promotions);
+}
+
+QStringList PromoBarModel::preloadDishPhotos() const
+{
+    return picturesToPreload(_recommendations);
 }
 
 int PromoBarModel::virtualPageCount() const

@@ -22,7 +22,8 @@ class PromoBarModel : public QObject {
     Q_PROPERTY(PromoStripModel* strip READ strip CONSTANT)
     Q_PROPERTY(int initialPage READ initialPage NOTIFY pagesChanged)
     Q_PROPERTY(bool singlePromotion READ singlePromotion NOTIFY pagesChanged)
-    Q_PROPERTY(QStringList preloadSources READ preloadSources NOTIFY pagesChanged)
+    Q_PROPERTY(QStringList preloadPictures READ preloadPictures NOTIFY pagesChanged)
+    Q_PROPERTY(QStringList preloadDishPhotos READ preloadDishPhotos NOTIFY pagesChanged)
 
 public:
     explicit PromoBarModel(QObject* parent = nullptr);
@@ -39,10 +40,11 @@ public:
     int initialPage() const;
     bool singlePromotion() const { return _promotions.size() == 1; }
 
-    // The image sources of every promotion and dish that has a picture (dish photos through the dish
-    // image service), so the bar can load them all before their pages turn up; pictures whose download
-    // failed a moment ago are left out.
-    QStringList preloadSources() const;
+    // The picture addresses of every promotion, and of every dish, that has one, so the bar can fetch
+    // them into the disk cache before their pages turn up; pictures whose download failed a moment ago
+    // are left out.
+    QStringList preloadPictures() const;
+    QStringList preloadDishPhotos() const;
 
     // The page (0 … pageCount − 1) a scroll position, in virtual pages, shows.
     Q_INVOKABLE int currentIndexFor(double position) const;

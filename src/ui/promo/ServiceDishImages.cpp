@@ -2,13 +2,14 @@
 
 #include "Events.h"
 #include "Log.h"
+#include "PictureDecoder.h"
 #include "ServiceOrvaneDesign.h"
 #include "ServiceRegistry.h"
 #include "ToolsEventBus.h"
 #include "ValueCodecs.h"
 
+#include <QCoroFuture>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QScopeGuard>
 
 const QByteArray ServiceDishImages::acceptedImageTypes
@@ -91,8 +92,18 @@ QCoro::Task<ServiceDishImages::FileResponse> ServiceDishImages::_fetchAndCacheIm
     try {
         FileResponse response = co_await _cacheManager->getFile(url, acceptImages());
         if (isSideMode() && !_colors.contains(url)) {
-            _colors.insert(url, extractColor(response.bytes));
-            service<ToolsEventBus>().post(EventDishImageLoaded(url));
+            // Sampled off the GUI thread; another fetch of the address, or a new mode, may have come
+            // meanwhile: the first colour of the current mode stays.
+            const std::optional<QString> mode = _mode;
+            const QFuture<std::optional<QColor>> sampling
+                = picturedecoder::bottomCornerColour(response.bytes, mode == colorLeft);
+            const std::optional<QColor> colour = co_await sampling;
+            if (!colour)
+                throw ImageDownloadError("the file is no image");
+            if (_mode == mode && !_colors.contains(url)) {
+                _colors.insert(url, *colour);
+                service<ToolsEventBus>().post(EventDishImageLoaded(url));
+            }
         }
         logI(QStringLiteral("Конец загрузки изображения. Время[%1ms] Кеш[%2] Очередь[%3] url[%4]")
                  .arg(QString::number(clock.elapsed()),
@@ -103,15 +114,4 @@ QCoro::Task<ServiceDishImages::FileResponse> ServiceDishImages::_fetchAndCacheIm
         logE(QStringLiteral("Ошибка при загрузке изображения: ") + url, QString::fromUtf8(error.what()));
         throw;
     }
-}
-
-QColor ServiceDishImages::extractColor(const QByteArray& bytes)
-{
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        throw ImageDownloadError("the file is no image");
-    image.convertTo(QImage::Format_ARGB32);
-    const bool left = backgroundDish() == colorLeft;
-    const QRgb pixel = image.pixel(left ? 0 : image.width() - 1, image.height() - 1);
-    return QColor(qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel));
 }

@@ -37,10 +37,6 @@ public:
 
     void clearCache() { _colors.clear(); }
 
-    // The bottom-left ("color_left") or bottom-right (otherwise) pixel of the encoded image, in the
-    // current design's mode. Throws when the bytes are no image.
-    static QColor extractColor(const QByteArray& bytes);
-
 private:
     void _checkDesign();
     QCoro::Task<FileResponse> _fetchAndCacheImage(QString url);

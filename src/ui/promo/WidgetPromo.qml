@@ -41,7 +41,9 @@ Item {
             visible: status === Image.Ready
             asynchronous: true
             cache: true
-            source: CachedImage.source(card.imageUrl)
+            // Decoded at the width drawn: a banner of 3000 × 3000 would take 36 MB decoded whole.
+            sourceSize.width: Math.ceil(width * (Window.window ? Window.window.devicePixelRatio : 1))
+            source: width > 0 ? CachedImage.source(card.imageUrl) : ""
             onStatusChanged: {
                 if (status === Image.Error && card.barModel)
                     card.barModel.reportBrokenImage(card.imageUrl, "the image could not be loaded")

@@ -72,15 +72,14 @@ Item {
         id: nameSizes
     }
 
-    // Every picture of the bar is loaded (and kept) before its page turns up.
-    Repeater {
-        model: pages.preloadSources
-
-        Image {
-            visible: false
-            asynchronous: true
-            source: modelData
-        }
+    // Every picture of the bar is on disk before its page turns up; only the pages in and beside view
+    // hold theirs decoded.
+    PicturePrefetch {
+        addresses: pages.preloadPictures
+    }
+    PicturePrefetch {
+        addresses: pages.preloadDishPhotos
+        dishPhotos: true
     }
 
     ListView {

@@ -46,14 +46,22 @@ Item {
             height: 135 * card.k
             clip: true
 
+            // The rectangle shape covers the whole area (cropped); the square shape spans the card's
+            // width, centred, its height following the photo. Decoded at the size drawn.
             Image {
                 id: image
                 objectName: "WidgetRecommendation_image"
-                anchors.fill: parent
+                readonly property real dpr: Window.window ? Window.window.devicePixelRatio : 1
+                anchors.centerIn: parent
+                width: parent.width
+                height: Design.isProductImageRectangle || implicitWidth <= 0 ? parent.height
+                                                                            : width * implicitHeight / implicitWidth
                 visible: status === Image.Ready && !dish.imageMissing
-                fillMode: Design.isProductImageRectangle ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+                fillMode: Design.isProductImageRectangle ? Image.PreserveAspectCrop : Image.Stretch
+                sourceSize: Design.isProductImageRectangle ? Qt.size(Math.ceil(parent.width * dpr), Math.ceil(parent.height * dpr))
+                                                           : Qt.size(Math.ceil(parent.width * dpr), 0)
                 asynchronous: true
-                source: dish.imageMissing ? "" : dish.imageSource
+                source: dish.imageMissing || parent.width <= 0 ? "" : dish.imageSource
                 onStatusChanged: if (status === Image.Error) dish.markImageMissing()
             }
 

@@ -123,8 +123,9 @@ private slots:
         QVERIFY(model.singlePromotion());
     }
 
-    // Pictures to load ahead, all through the image cache: dish photos through the dish image service.
-    void preloadSources()
+    // Pictures to fetch ahead into the image cache: banners, and dish photos apart (they pass through the
+    // dish image service).
+    void preloadAddresses()
     {
         const QTemporaryDir cacheDir;
         ServiceRegistry::instance().registerInstance<ImageCacheManager>(
@@ -134,9 +135,8 @@ private slots:
         model.setPromotions(
             {QVariantMap{{"imageUrl", "http://cdn.test/p.jpg"}}, QVariantMap{{"imageUrl", ""}}});
         model.setRecommendations({QVariantMap{{"imageUrl", "http://cdn.test/d 1.jpg"}}, QVariantMap{}});
-        QCOMPARE(model.preloadSources(),
-            QStringList({"image://cached/http%3A%2F%2Fcdn.test%2Fp.jpg",
-                "image://dish/http%3A%2F%2Fcdn.test%2Fd%201.jpg"}));
+        QCOMPARE(model.preloadPictures(), QStringList({"http://cdn.test/p.jpg"}));
+        QCOMPARE(model.preloadDishPhotos(), QStringList({"http://cdn.test/d 1.jpg"}));
     }
 
     // New lists of the same content keep the pages (and so the carousel's place).
