@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import GuestScreen
 import GuestScreen.Services
 
 // The colours of the home screen and its order panel in the active preset.
@@ -26,10 +27,16 @@ QtObject {
     // The loyalty tiles: highlighted while they count something, muted otherwise.
     readonly property color tileHighlighted: Design.configSwitch(
         Design.basic.colorSecondaryFEC001, Design.classic.colorSecondary625225, Design.modern.colorBasic202020)
-    readonly property color tileHighlightedText: Design.buttonSecondaryTextColor !== undefined
-        ? Design.buttonSecondaryTextColor
-        : Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                              Design.modern.colorSecondaryFFDC60)
+    // The design's or the preset's colour when it reads well on the tile (4.5:1), else the preset's
+    // lightest or darkest colour that does.
+    readonly property color tileHighlightedText: ReadableColors.textColorOn(tileHighlighted, [
+        Design.buttonSecondaryTextColor !== undefined
+            ? Design.buttonSecondaryTextColor
+            : Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
+                                  Design.modern.colorSecondaryFFDC60)
+    ].concat(Design.configSwitch([Design.basic.color101010, Design.basic.colorBasicF8F8F8],
+                                 [Design.classic.colorBasicF8F8F8, Design.classic.colorBasic080808],
+                                 [Design.modern.colorBasicF0F0F0, Design.modern.colorBasic202020])))
     readonly property color tileMuted: Design.configSwitch(
         Design.basic.colorBasicF8F8F8, Design.classic.colorSuperDark303030,
         Qt.rgba(Design.modern.colorBasicF0F0F0.r, Design.modern.colorBasicF0F0F0.g,

@@ -71,6 +71,7 @@ Column {
                 AppText {
                     id: quantity
                     anchors.right: price.left
+                    anchors.baseline: name.baseline
                     anchors.rightMargin: Scaling.w(10)
                     visible: modifier.modelData.hasPrice
                     textStyle: name.textStyle
@@ -78,10 +79,13 @@ Column {
                     text: modifier.modelData.hasPrice ? modifier.modelData.quantity : ""
                 }
 
+                // In the column of the product prices, in the modifier's own size, on its name's baseline.
                 WidgetOrderPrice {
                     id: price
                     objectName: "WidgetOrderModifier_price"
                     anchors.right: parent.right
+                    anchors.baseline: name.baseline
+                    textStyle: name.textStyle
                     visible: modifier.modelData.hasPrice
                     columnWidth: visible ? block.priceWidth : 0
                     color: modifier.color

@@ -1,7 +1,5 @@
 #include "SliderIndicatorModel.h"
 
-#include "ReadableColor.h"
-
 #include "CarouselPaging.h"
 
 void SliderIndicatorModel::setCount(int count)
@@ -38,12 +36,4 @@ QString SliderIndicatorModel::counterText() const
     return carousel::indicatorKind(_count) == carousel::IndicatorKind::counter
         ? carousel::counterText(_currentIndex, _count)
         : QString();
-}
-
-QColor SliderIndicatorModel::readableTextColor(const QColor& backdrop, const QVariantList& candidates)
-{
-    QList<QColor> colors;
-    for (const QVariant& candidate : candidates)
-        colors.append(candidate.value<QColor>());
-    return readable::textColorOn(backdrop, colors);
 }

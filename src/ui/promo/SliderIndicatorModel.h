@@ -26,10 +26,6 @@ public:
     QString kind() const;
     QString counterText() const;
 
-    // The first of the text colours (in order of preference) that is readable on the counter's
-    // translucent backdrop whatever picture lies behind it.
-    Q_INVOKABLE static QColor readableTextColor(const QColor& backdrop, const QVariantList& candidates);
-
 signals:
     void changed();
 

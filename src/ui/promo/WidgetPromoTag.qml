@@ -20,7 +20,8 @@ Item {
     readonly property color modernColor: first ? Design.modern.colorGeneralFF6060 : Design.modern.colorSecondaryFFDC60
 
     implicitWidth: label.implicitWidth + 2 * padding
-    implicitHeight: Design.configSwitch(Scaling.h(20), 20, 30)
+    // The modern box is 30 tall, or taller when its (scaled) text needs it, so the text stays inside.
+    implicitHeight: Design.configSwitch(Scaling.h(20), 20, Math.max(30, label.implicitHeight + 2 * 6))
 
     Rectangle {
         anchors.fill: parent

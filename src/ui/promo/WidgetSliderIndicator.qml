@@ -79,11 +79,11 @@ Item {
             objectName: "WidgetSliderIndicator_counterText"
             // The preset's colour when it reads well on the backdrop over any picture, else the preset's
             // lightest or darkest colour that does (the light colour theme swaps them).
-            color: paging.readableTextColor(indicator.counterBackdropColor,
-                                            Design.configSwitch([Design.basic.color101010, Design.basic.colorBasicF8F8F8],
-                                                                [Design.classic.colorBasicD8D8D8, Design.classic.colorBasicF8F8F8,
-                                                                 Design.classic.colorBasic080808],
-                                                                [Design.modern.colorBasic202020, Design.modern.colorBasicF0F0F0]))
+            color: ReadableColors.textColorOn(indicator.counterBackdropColor,
+                                              Design.configSwitch([Design.basic.color101010, Design.basic.colorBasicF8F8F8],
+                                                                  [Design.classic.colorBasicD8D8D8, Design.classic.colorBasicF8F8F8,
+                                                                   Design.classic.colorBasic080808],
+                                                                  [Design.modern.colorBasic202020, Design.modern.colorBasicF0F0F0]))
             text: indicator.counterText
         }
     }

@@ -4,9 +4,11 @@
 #include "App.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "ReadableColor.h"
 #include "RouteProbe.h"
 #include "ScreenHomeState.h"
 #include "ServiceAppContext.h"
+#include "ServiceOrvaneDesign.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 #include "TestMain.h"
@@ -18,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
@@ -200,7 +203,7 @@ private slots:
                                                         << "ЗАКАЗ 59" << 3 << "1\u00A0500 ₽"
                                                         << "—150"
                                                         << "100.50"
-                                                        << "1.249.50 ₽" << true;
+                                                        << "1\u00A0249.50 ₽" << true;
     }
     void orderPanelShowsTheOrder()
     {
@@ -219,6 +222,50 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(textOf("WidgetOrderSummary_discount"), discount, 4000);
         QTEST(textOf("WidgetOrderSummary_pointsSpent"), "pointsSpent");
         QTEST(shown("WidgetOrder_promotions") != nullptr, "tiles");
+    }
+
+    // A total too long for its row shrinks into the room beside its label instead of running over it.
+    void hugeTotalStaysBesideItsLabel()
+    {
+        AppContext context = AppContext::fromJsonText(exampleContext("order-lines"));
+        OrderItem line = context.order->orderItems.first();
+        line.primary.cost = Decimal::parse("999999999999");
+        line.primary.modifiers.clear();
+        line.modifiers.clear();
+        context.order->orderItems = {line};
+        service<ServiceAppContext>().setContext(context);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            textOf("WidgetOrderSummary_total"), QStringLiteral("999.999.999.999 ₽"), 4000);
+        QQuickItem* total = shown("WidgetOrderSummary_total");
+        QQuickItem* label = shown("WidgetOrderSummary_totalLabel");
+        QVERIFY(total && label);
+        const qreal labelRight = label->mapToScene({label->width(), 0}).x();
+        const qreal textLeft
+            = total->mapToScene({total->width() - total->property("contentWidth").toReal(), 0}).x();
+        QVERIFY2(textLeft > labelRight, qPrintable(QStringLiteral("%1 <= %2").arg(textLeft).arg(labelRight)));
+    }
+
+    // The points tile's number reads well on its highlighted colour in every preset (4.5:1).
+    void pointsTileIsReadable_data()
+    {
+        QTest::addColumn<QString>("preset");
+        for (const char* preset : {"basic", "classic", "modern"})
+            QTest::newRow(preset) << QString::fromLatin1(preset);
+    }
+    void pointsTileIsReadable()
+    {
+        QFETCH(QString, preset);
+        service<ServiceOrvaneDesign>().setDesignConfigType(preset);
+        const auto restore
+            = qScopeGuard([] { service<ServiceOrvaneDesign>().setDesignConfigType(std::nullopt); });
+        setContext(exampleContext("order-discount-points"));
+        QQuickItem* tile = shown("WidgetOrder_bonuses");
+        QQuickItem* points = shown("WidgetOrder_pointsEarned");
+        QVERIFY(tile && points);
+        const QColor background = tile->property("color").value<QColor>();
+        const QColor text = points->property("color").value<QColor>();
+        QVERIFY2(readable::contrastRatio(text, background) >= 4.5,
+            qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
     }
 
     // A new context changes the list in place: lines that stay keep their delegates, a changed line shows

@@ -1,5 +1,6 @@
 #include "CarouselPaging.h"
 #include "ReadableColor.h"
+#include "ReadableColors.h"
 #include "SliderIndicatorModel.h"
 #include "TestMain.h"
 
@@ -97,7 +98,7 @@ private slots:
         QFETCH(QColor, backdrop);
         QFETCH(QVariantList, candidates);
         QFETCH(QColor, expected);
-        QCOMPARE(SliderIndicatorModel::readableTextColor(backdrop, candidates), expected);
+        QCOMPARE(ReadableColors::textColorOn(backdrop, candidates), expected);
         QCOMPARE(qRound(readable::contrastRatio(Qt::black, Qt::white)), 21);
     }
 };
