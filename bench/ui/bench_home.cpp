@@ -11,6 +11,8 @@
 //   bench_home start          process start to the first frame of the home screen, and peak memory
 //   bench_home start-bare     process start to the first frame of the bare window, and peak memory
 //   bench_home pictures B G   peak memory through G greeting pictures and B promotion banners (at 1920x1080)
+//   bench_home picture-frames B S   frame times for S seconds as an order with B new banners arrives
+//   (1920x1080)
 //
 // The process start is the time in nanoseconds in BENCH_T0 (taken by the caller just before it starts
 // the program). Results are one line of "key=value" pairs on standard output: for the frame modes the
@@ -21,7 +23,7 @@
 #include "AppContext.h"
 #include "AsyncTest.h"
 #include "Config.h"
-#include "PictureMemory.h"
+#include "PictureBench.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
 #include "ThirtyLineOrder.h"
@@ -325,7 +327,7 @@ int main(int argc, char** argv)
         delete App::engine(); // the views go while the application and its fonts still exist
         return 0;
     }
-    if (mode == QLatin1String("pictures")) {
+    if (mode == QLatin1String("pictures") || mode == QLatin1String("picture-frames")) {
         qputenv("GUEST_SCREEN_WINDOW_SIZE", "1920x1080");
         testsupport::awaitTask(App::start(std::make_shared<ConfigProduct>(DeploymentSettings{}), {}));
         auto* window = qobject_cast<QQuickWindow*>(App::engine()->rootObjects().value(0));
@@ -333,11 +335,16 @@ int main(int argc, char** argv)
             return 1;
         QTest::qWait(500);
         service<ToolsNavigator>().clearBackStack();
-        measurePictureMemory(window, count, app.arguments().value(3, QStringLiteral("10")).toInt());
+        const int second = app.arguments().value(3, QStringLiteral("10")).toInt();
+        if (mode == QLatin1String("pictures"))
+            measurePictureMemory(window, count, second);
+        else
+            measureFramesWhilePicturesArrive(window, count, second);
         delete App::engine();
         return 0;
     }
-    std::fprintf(
-        stderr, "usage: bench_home frame|frame-line|frame-bare [N] | start | start-bare | pictures B G\n");
+    std::fprintf(stderr,
+        "usage: bench_home frame|frame-line|frame-bare [N] | start | start-bare | pictures B G | "
+        "picture-frames B S\n");
     return 2;
 }

@@ -1,4 +1,4 @@
-#include "PictureMemory.h"
+#include "PictureBench.h"
 
 #include "AppContext.h"
 #include "ImageCacheManager.h"
@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -19,7 +20,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr int pageDwellMs = 600;
@@ -82,6 +85,48 @@ void visitEveryPage(QQuickWindow* window, const char* objectName, int pages)
     }
 }
 
+// The times between consecutive frames over `ms`, the window asked for a new frame after each one.
+std::vector<double> frameIntervals(QQuickWindow* window, int ms)
+{
+    std::vector<double> intervals;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            intervals.push_back(static_cast<double>(now - last) / 1e6);
+        last = now;
+        window->update();
+    });
+    window->update();
+    QTest::qWait(ms);
+    QObject::disconnect(connection);
+    return intervals;
+}
+
+void printFrames(const char* what, std::vector<double> intervals)
+{
+    std::sort(intervals.begin(), intervals.end());
+    const auto at = [&](double q) {
+        return intervals.empty()
+            ? 0.0
+            : intervals[std::min(intervals.size() - 1, std::size_t(q * intervals.size()))];
+    };
+    std::printf("picture-frames %s frames=%zu median_ms=%.2f p99_ms=%.2f max_ms=%.2f\n", what,
+        intervals.size(), at(0.5), at(0.99), intervals.empty() ? 0.0 : intervals.back());
+}
+
+AppContext orderWithBanners(const QStringList& banners)
+{
+    AppContext order = AppContext::fromJsonText(benchsupport::thirtyLineOrderContext());
+    order.order->loyalty.loyaltyEnabled = true;
+    order.order->loyalty.promotions.clear();
+    for (const QString& address : banners)
+        order.order->loyalty.promotions.append(Promotion{QStringLiteral("Акция"), {}, address});
+    return order;
+}
+
 long peakMemoryKiB()
 {
     rusage usage{};
@@ -104,16 +149,24 @@ void measurePictureMemory(QQuickWindow* window, int banners, int greetings)
     visitEveryPage(window, "WidgetIdle_pages", greetings);
     const long afterIdle = peakMemoryKiB();
 
-    AppContext order = AppContext::fromJsonText(benchsupport::thirtyLineOrderContext());
-    order.order->loyalty.loyaltyEnabled = true;
-    order.order->loyalty.promotions.clear();
-    for (const QString& address : bannerPictures)
-        order.order->loyalty.promotions.append(Promotion{QStringLiteral("Акция"), {}, address});
-    service<ServiceAppContext>().setContext(order);
+    service<ServiceAppContext>().setContext(orderWithBanners(bannerPictures));
     QTest::qWait(pageDwellMs);
     visitEveryPage(window, "keyPager", banners);
 
     std::printf(
         "pictures banners=%d greetings=%d peak_rss_kib_before=%ld peak_rss_kib_idle=%ld peak_rss_kib=%ld\n",
         banners, greetings, before, afterIdle, peakMemoryKiB());
+}
+
+void measureFramesWhilePicturesArrive(QQuickWindow* window, int banners, int seconds)
+{
+    const AppContext order
+        = orderWithBanners(cachedPictures(QStringLiteral("banner"), banners, {3000, 3000}));
+    printFrames("before", frameIntervals(window, 1000));
+    service<ServiceAppContext>().setContext(order);
+    printFrames("new_pictures", frameIntervals(window, seconds * 1000));
+    AppContext again = order;
+    again.order->number = QStringLiteral("43"); // the same pictures, decoded already
+    service<ServiceAppContext>().setContext(again);
+    printFrames("decoded_pictures", frameIntervals(window, seconds * 1000));
 }
