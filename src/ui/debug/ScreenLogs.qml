@@ -154,6 +154,7 @@ Rectangle {
                     font.pixelSize: 13
                 }
 
+                    textFormat: Text.PlainText
                 Text {
                     id: text
                     anchors.left: date.right

@@ -48,12 +48,12 @@ QStringList PromoBarModel::preloadSources() const
     };
     QStringList sources;
     for (const QVariant& promotion : _promotions) {
-        if (const QString url = imageOf(promotion); !url.isEmpty())
-            sources.append(CachedImage::source(url));
+        if (const QString source = CachedImage::contextSource(imageOf(promotion)); !source.isEmpty())
+            sources.append(source);
     }
     for (const QVariant& dish : _recommendations) {
-        if (const QString url = imageOf(dish); !url.isEmpty())
-            sources.append(CachedImage::dishSource(url));
+        if (const QString source = CachedImage::dishSource(imageOf(dish)); !source.isEmpty())
+            sources.append(source);
     }
     return sources;
 }

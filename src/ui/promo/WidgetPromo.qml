@@ -28,7 +28,7 @@ Item {
 
         WidgetPromoStub {
             anchors.fill: parent
-            visible: card.imageUrl.length === 0 || image.status === Image.Error
+            visible: image.status === Image.Null || image.status === Image.Error
         }
 
         Image {
@@ -41,7 +41,7 @@ Item {
             visible: status === Image.Ready
             asynchronous: true
             cache: true
-            source: CachedImage.source(card.imageUrl)
+            source: CachedImage.contextSource(card.imageUrl)
             onStatusChanged: {
                 if (status === Image.Error && card.barModel)
                     card.barModel.reportBrokenImage(card.imageUrl, "the image could not be loaded")
