@@ -265,14 +265,16 @@ std::optional<QString> ServiceTerminals::extractTaskErrorMessage(const std::opti
             return std::nullopt;
         return taskResultText(message);
     }
-    return json::dump(*result);
+    return json::dump(sensitive::masked(*result));
 }
 
 QString ServiceTerminals::taskResultText(const std::optional<Json>& result)
 {
     if (!result || result->is_null())
         return QStringLiteral("null");
-    return result->is_string() ? toQString(result->get<std::string>()) : json::dump(*result);
+    // A result may hold a whole context: its guest data and any credential are masked.
+    return result->is_string() ? toQString(result->get<std::string>())
+                               : json::dump(sensitive::masked(*result));
 }
 
 QCoro::Task<> ServiceTerminals::sendConnectForRecovery()

@@ -97,8 +97,9 @@ DebugPayload DebugTools::homeScreenPayload()
         config = sensitive::masked(terminals->connectData()->config.data->toJson());
     payload.put(QStringLiteral("config"), config);
     const auto* holder = registered<ServiceAppContext>();
-    payload.put(
-        QStringLiteral("context"), holder && holder->context() ? holder->context()->toJson() : Json());
+    // The guest's phone and card number as in the logs: masked.
+    payload.put(QStringLiteral("context"),
+        holder && holder->context() ? sensitive::masked(holder->context()->toJson()) : Json());
     payload.put(QStringLiteral("startPayloadData"),
         startPayloadData ? Json(startPayloadData->toStdString()) : Json());
     return payload;

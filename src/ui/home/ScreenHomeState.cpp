@@ -221,7 +221,7 @@ Json ScreenHomeState::onDebugTap() const
     entries["config"] = connectData && connectData->config.data
         ? sensitive::masked(connectData->config.data->toJson())
         : Json(nullptr);
-    entries["context"] = context ? context->toJson() : Json(nullptr);
+    entries["context"] = context ? sensitive::masked(context->toJson()) : Json(nullptr);
     entries["startPayloadData"]
         = startPayload ? Json(json::dump(startPayload->toJson()).toStdString()) : Json(nullptr);
     return entries;
