@@ -1,5 +1,6 @@
 #include "DebugTools.h"
 
+#include "DetachedStep.h"
 #include "Log.h"
 #include "ScreenDebug.h"
 #include "SensitiveData.h"
@@ -52,7 +53,7 @@ QVariantMap valueView(const DebugValue& value, const QString& search, const QStr
 
 void DebugTools::openDebugMenu()
 {
-    ScreenDebug::open();
+    runDetachedStep(ScreenDebug::openBehindPin(), QStringLiteral("Debug menu failed"));
 }
 
 void DebugTools::openPayload(const QVariant& payload)

@@ -124,7 +124,7 @@ Rectangle {
                         width: parent.width
                         label: "Secret"
                         secret: true
-                        text: debugState.storedConfigSecret
+                        text: ""
                     }
                     DebugTextButton {
                         objectName: "loadConfig"

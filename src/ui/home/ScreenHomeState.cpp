@@ -111,12 +111,9 @@ QCoro::Task<> ScreenHomeState::settingsFlow()
 
 QCoro::Task<> ScreenHomeState::runSettingsFlow(QPointer<ScreenHomeState> self)
 {
-    const QString pin = service<ServiceTerminals>().getSettingsPin();
-    if (!pin.isEmpty()) {
-        const QVariant result = co_await DialogSettingsPin::show();
-        if (!WidgetAlert::isConfirmed(result) || !self)
-            co_return;
-    }
+    const bool unlocked = co_await DialogSettingsPin::unlock();
+    if (!unlocked || !self)
+        co_return;
     if (!service<ServicePayloads>().data())
         co_await DialogConnect::show(true);
     else
