@@ -421,7 +421,10 @@ QString ServiceTerminals::getSettingsPin() const
 {
     if (_connectData && _connectData->config.data && _connectData->config.data->settingsPin)
         return *_connectData->config.data->settingsPin;
-    return service<Config>().deployment().defaultPin;
+    const DeploymentSettings& deployment = service<Config>().deployment();
+    // Without a usable default the staff tools stay shut (no typed PIN equals this text) rather than
+    // open to anyone, until the terminal sends its PIN.
+    return deployment.hasUsableDefaultPin() ? deployment.defaultPin : QString::fromLatin1(lockedSettingsPin);
 }
 
 void ServiceTerminals::updateConfig(TerminalConfigData data)

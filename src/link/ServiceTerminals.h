@@ -68,7 +68,10 @@ public:
     void updateSubscribedAt(const QDateTime& at);
     // Connected, consuming the queue, and holding a context.
     bool isOperational() const override;
+    // The terminal's settings PIN; without one the deployment's default when it is four digits, else
+    // lockedSettingsPin, which no typed PIN can equal.
     QString getSettingsPin() const;
+    static constexpr auto lockedSettingsPin = "locked";
     // A new terminal configuration from the broker; the stored connect answer keeps the old one.
     void updateConfig(TerminalConfigData data);
     void setData(std::optional<ConnectResponse> response);
