@@ -92,8 +92,11 @@ public:
 
 private:
     QCoro::Task<QList<Attribute>> connectAttributes();
-    QCoro::Task<TaskResponse> resolveFinalTaskResponse(TaskResponse response);
-    QCoro::Task<TaskResponse> pollTaskUntilFinal(QString taskId);
+    QCoro::Task<TaskResponse> resolveFinalTaskResponse(TaskResponse response, quint64 generation);
+    QCoro::Task<TaskResponse> pollTaskUntilFinal(QString taskId, quint64 generation);
+    // True, with one log line naming the step, when the session of `generation` has ended (clear,
+    // onDispose) while a step waited: its answer must not be applied.
+    bool sessionEnded(quint64 generation, const QString& step) const;
     void handleSubscribeTaskResponse(
         const TaskResponse& task, bool restartTimerOnSuccess, const QString& source);
 
@@ -115,5 +118,9 @@ private:
     bool _isErrorPopupShown = false;
     // Set by onDispose: a pass of the loop still running schedules no further one.
     bool _isDisposed = false;
+    // Counts ended sessions (clear, onDispose). Every coroutine of the session notes it when it starts
+    // and checks it after each wait, so a late answer of an ended session (a subscription still polling
+    // when staff unlink) is dropped instead of bringing the old order back.
+    quint64 _sessionGeneration = 0;
     std::optional<QFuture<void>> _pingValidation;
 };
