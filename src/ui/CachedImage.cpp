@@ -47,7 +47,7 @@ QString CachedImage::source(const QString& address)
     return CachedImageProvider::sourceFor(providerId, address);
 }
 
-QString CachedImage::contextSource(const QString& address)
+QString CachedImage::networkSource(const QString& provider, const QString& address)
 {
     if (address.isEmpty())
         return {};
@@ -55,16 +55,15 @@ QString CachedImage::contextSource(const QString& address)
         refuse(address);
         return {};
     }
-    return CachedImageProvider::sourceFor(providerId, address);
+    return CachedImageProvider::sourceFor(provider, address);
+}
+
+QString CachedImage::contextSource(const QString& address)
+{
+    return networkSource(providerId, address);
 }
 
 QString CachedImage::dishSource(const QString& address)
 {
-    if (address.isEmpty())
-        return {};
-    if (!isNetworkAddress(address)) {
-        refuse(address);
-        return {};
-    }
-    return CachedImageProvider::sourceFor(dishProviderId, address);
+    return networkSource(dishProviderId, address);
 }

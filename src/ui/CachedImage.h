@@ -35,4 +35,6 @@ private:
     static bool isNetworkAddress(const QString& address);
     // One warning per refused address, naming only its scheme.
     static void refuse(const QString& address);
+    // The source through the provider of an http(s) address; empty, after refusing, for any other.
+    static QString networkSource(const QString& provider, const QString& address);
 };
