@@ -24,6 +24,7 @@
 // promo
 #include "ImageCacheManager.h"
 #include "ServiceDishImages.h"
+#include "SettingsPinLock.h"
 
 namespace {
 template <class T>
@@ -80,6 +81,8 @@ QCoro::Task<> setupDI()
     lazy<ServiceAppContext>();
     lazy<ServiceDisplayScale>();
     lazy<ServiceOrvaneDebug>();
+    // Wrong settings PINs in a row and the wait they brought, kept across restarts.
+    lazy<SettingsPinLock>();
     // Pictures: one image cache on disk for every network picture; dish photos also pass the dish image
     // service, which samples their side colour.
     lazy<ImageCacheManager>();

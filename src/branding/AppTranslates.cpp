@@ -122,6 +122,8 @@ QString defaultText(AppTranslates key)
         return QStringLiteral("Неверный код");
     case AppTranslates::settingsPinTitle:
         return QStringLiteral("Введите пинкод");
+    case AppTranslates::settingsPinWait:
+        return QStringLiteral("Повтор через %s");
     }
     return {};
 }

@@ -59,6 +59,7 @@ enum class AppTranslates {
     settingsPinAction,
     settingsPinErrorCode,
     settingsPinTitle,
+    settingsPinWait,
 };
 Q_ENUM_NS(AppTranslates)
 

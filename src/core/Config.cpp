@@ -9,12 +9,21 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 QString text(const QSettings& ini, const char* key)
 {
     return iniText(ini.value(QLatin1String(key)));
 }
 } // namespace
+
+bool DeploymentSettings::hasUsableDefaultPin() const
+{
+    return defaultPin.size() == 4 && std::all_of(defaultPin.cbegin(), defaultPin.cend(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+}
 
 QString DeploymentSettings::defaultPath()
 {
@@ -49,6 +58,9 @@ DeploymentSettings DeploymentSettings::load(const QString& path)
     s.lokiPushIntervalS = ok && interval > 0 ? interval : 300;
     s.crashDsn = text(ini, "crash/dsn");
     s.defaultPin = text(ini, "settings/default_pin");
+    if (!s.hasUsableDefaultPin())
+        logE(QStringLiteral("Deployment settings: settings/default_pin is not four digits; it is not used, "
+                            "the staff tools open only with the PIN the terminal sends"));
     s.figmaApiBaseUrl = text(ini, "figma/api_base_url");
     s.figmaToken = text(ini, "figma/token");
     s.logToStderr = text(ini, "log/stderr").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;

@@ -23,6 +23,10 @@ struct DeploymentSettings {
     bool logToStderr = false;
     QString tlsExtraCaFile;
 
+    // The staff PIN the display falls back to is exactly four ASCII digits; any other value (none
+    // included) is reported when the file is read and never used as a PIN.
+    bool hasUsableDefaultPin() const;
+
     // GUEST_SCREEN_DEPLOYMENT, else deployment.ini beside the executable.
     static QString defaultPath();
     static DeploymentSettings load(const QString& path);

@@ -6,6 +6,8 @@
 #include "ServiceRegistry.h"
 #include "ToolsStorage.h"
 
+#include <algorithm>
+
 namespace {
 ToolsStorage& storage()
 {
@@ -108,10 +110,15 @@ void ServiceOrvaneDebug::updateSlowRequests()
     const QString fragment = getSlowRequestsUrl();
     if (isSlowRequests() && !fragment.isEmpty() && isNumber && milliseconds > 0) {
         CompactLogInterceptor::slowRequestsUrl = fragment;
-        CompactLogInterceptor::slowRequestsMs = milliseconds;
+        CompactLogInterceptor::slowRequestsMs = std::min(milliseconds, maxSlowRequestsMs);
     } else {
         CompactLogInterceptor::slowRequestsUrl.clear();
         CompactLogInterceptor::slowRequestsMs = 0;
     }
     emit changed();
+}
+
+int ServiceOrvaneDebug::slowRequestsDelayMs() const
+{
+    return CompactLogInterceptor::slowRequestsUrl.isEmpty() ? 0 : CompactLogInterceptor::slowRequestsMs;
 }

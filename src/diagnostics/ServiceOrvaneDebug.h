@@ -14,6 +14,9 @@ class ServiceOrvaneDebug : public QObject {
     Q_PROPERTY(bool slowRequests READ isSlowRequests WRITE setSlowRequests NOTIFY changed)
     Q_PROPERTY(QString slowRequestsUrl READ getSlowRequestsUrl WRITE setSlowRequestsUrl NOTIFY changed)
     Q_PROPERTY(QString slowRequestsMs READ getSlowRequestsMs WRITE setSlowRequestsMs NOTIFY changed)
+    // The delay the HTTP layer applies now, in milliseconds; 0 while slowing is off. The root view shows
+    // a marker while it is on.
+    Q_PROPERTY(int slowRequestsDelayMs READ slowRequestsDelayMs NOTIFY changed)
 
 public:
     static constexpr auto keyDebugEnabled = "ServiceOrvaneDebug.keyDebugEnabled";
@@ -24,6 +27,9 @@ public:
     static constexpr auto keySlowRequestsMs = "ServiceDebug.keySlowRequestsMs";
     static constexpr auto keyDebugUrl = "ServiceOrvaneAdapter.keyDebugUrl";
     static constexpr auto keyDebugSecret = "ServiceOrvaneAdapter.keyDebugSecret";
+    // The longest delay applied, whatever is typed: the setting is applied again at every start, and an
+    // unbounded delay kept the display from ever connecting.
+    static constexpr int maxSlowRequestsMs = 60000;
 
     explicit ServiceOrvaneDebug(QObject* parent = nullptr);
 
@@ -52,8 +58,9 @@ public:
     QString getSlowRequestsMs() const;
     void setSlowRequestsMs(const QString& milliseconds);
     // Hands the stored slow-request switch to the HTTP layer: on only with a fragment and a positive
-    // whole number of milliseconds.
+    // whole number of milliseconds, at most maxSlowRequestsMs.
     void updateSlowRequests();
+    int slowRequestsDelayMs() const;
 
 signals:
     void changed();

@@ -9,17 +9,16 @@
 #include "Log.h"
 #include "PingTaskHandler.h"
 #include "SecretMask.h"
+#include "SensitiveData.h"
 #include "ServiceAppContext.h"
 #include "ServiceConnectionHealth.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
 
-#include <QRegularExpression>
 #include <QStringBuilder>
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 // Contexts created further ahead of the local clock are not trusted.
@@ -49,15 +48,18 @@ ServiceConnectionHealth& health()
 std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(const QByteArray& body)
 {
     auto read = std::make_shared<ReadMessage>();
-    read->shownBody = shownBody(body);
     try {
         if (body.size() > maxBodyBytes)
             throw JsonParseError(QStringLiteral("message body of %1 bytes exceeds %2 bytes")
                                      .arg(body.size())
                                      .arg(maxBodyBytes));
-        read->message = RabbitMessage::fromJson(JsonDocument::parse(body).root());
+        const JsonDocument document = JsonDocument::parse(body);
+        read->shownBody = shownBody(document.root(), body);
+        read->message = RabbitMessage::fromJson(document.root());
     } catch (...) {
         read->failure = std::current_exception();
+        if (read->shownBody.isNull())
+            read->shownBody = shownUnreadBody(body);
     }
     return read;
 }
@@ -200,20 +202,54 @@ void RabbitMessageHandler::applyContext(const CreateTaskData& task)
     health().markContextUpdated(created, now);
 }
 
-QString RabbitMessageHandler::shownBody(const QByteArray& body)
+QString RabbitMessageHandler::shownBody(const JsonNode& root, const QByteArray& body)
 {
-    // The settings PIN of a configuration update is too short for the process-wide secret mask.
-    static const QRegularExpression pin(
-        QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[-+.\dEe]+))"));
-    const QByteArrayView shown = QByteArrayView(body).first(std::min(body.size(), shownBodyChars));
-    QString text = QString::fromUtf8(shown);
-    // Looked for with the standard library's search, which skips ahead with memchr: Qt's own search of a
-    // short text hashes every byte, a tenth of the AMQP worker's time per context in a burst.
-    constexpr std::string_view pinKey("settings_pin");
-    if (std::string_view(shown.data(), static_cast<std::size_t>(shown.size())).find(pinKey)
-        != std::string_view::npos)
-        text.replace(pin, QStringLiteral(R"(\1"%1")").arg(QLatin1String(SecretMask::mask)));
-    if (body.size() > shownBodyChars)
+    // Masked in the values as read, so that an escaped key, a PIN of another type than text, or one
+    // beyond the shown length are masked too. A message without such a key is shown as it came.
+    const QString text
+        = hasMaskedKey(root) ? json::dump(sensitive::masked(root.toJson())) : QString::fromUtf8(body);
+    if (text.size() <= shownBodyChars)
+        return text;
+    return text.first(shownBodyChars) + QStringLiteral("… [%1 bytes]").arg(body.size());
+}
+
+QString RabbitMessageHandler::shownUnreadBody(const QByteArray& body)
+{
+    // Without a reading, a masked key is recognised only by its text: everything from the first one on
+    // is left out, and from the first escape too, behind which a key may hide.
+    qsizetype shownBytes = std::min(body.size(), shownBodyChars);
+    bool masked = false;
+    const QByteArray lower = body.first(shownBytes).toLower();
+    const auto cutAt = [&](const QByteArray& text) {
+        if (const qsizetype at = lower.indexOf(text.toLower()); at >= 0 && at < shownBytes) {
+            shownBytes = at;
+            masked = true;
+        }
+    };
+    for (const QByteArray& key : sensitive::maskedKeys())
+        cutAt(key);
+    cutAt(QByteArrayLiteral("\\u"));
+    QString text = QString::fromUtf8(body.first(shownBytes));
+    if (masked)
+        text += QLatin1String(SecretMask::mask);
+    if (shownBytes < body.size())
         text += QStringLiteral("… [%1 bytes]").arg(body.size());
     return text;
+}
+
+bool RabbitMessageHandler::hasMaskedKey(const JsonNode& value)
+{
+    if (!value.is_object() && !value.is_array())
+        return false;
+    for (const JsonNode& member : value) {
+        if (value.is_object()) {
+            const QString key
+                = QString::fromUtf8(member.key().data(), static_cast<qsizetype>(member.key().size()));
+            if (sensitive::isSecretKey(key) || sensitive::isGuestDataKey(key))
+                return true;
+        }
+        if (hasMaskedKey(member))
+            return true;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BusMessageHandler.h"
+#include "JsonDocument.h"
 #include "RabbitRecords.h"
 
 #include <QByteArray>
@@ -50,7 +51,11 @@ private:
     void handle(const ReadMessage& read);
     void apply(const RabbitMessage& message);
     void applyContext(const CreateTaskData& task);
-    static QString shownBody(const QByteArray& body);
+    // The text the log shows of a body: credentials and the guest's data masked (SensitiveData), at most
+    // shownBodyChars characters.
+    static QString shownBody(const JsonNode& root, const QByteArray& body);
+    static QString shownUnreadBody(const QByteArray& body);
+    static bool hasMaskedKey(const JsonNode& value);
 
     std::optional<QDateTime> _prevCreatedAt;
 };

@@ -120,6 +120,7 @@ QCoro::Task<QList<Attribute>> ServiceTerminals::connectAttributes()
 
 QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDialog, bool isShowDefaultErrors)
 {
+    const quint64 generation = _sessionGeneration;
     ConnectData data;
     data.attributes = co_await connectAttributes();
     Request<ConnectResponse> request(service<TerminalsRestClient>().sendConnect(data, _terminalId),
@@ -128,6 +129,10 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDial
         request.withProgressDialog();
     const ConnectResponse response
         = co_await request.sendForResult(QStringLiteral("Failed terminals connect"));
+    // An answer of an ended session is neither stored nor listened to; the caller's next step finds no
+    // session to continue.
+    if (sessionEnded(generation, QStringLiteral("sendConnect")))
+        co_return ConnectResponse(response);
     setData(response);
     co_await service<BrokerLink>().startListen(response.rabbitMqConfig);
     co_return ConnectResponse(response);
@@ -136,7 +141,10 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDial
 QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(SubscribeOptions options)
 {
     const QString source = options.source;
+    const quint64 generation = _sessionGeneration;
     const QString deviceName = co_await service<ServiceDevice>().getDeviceName();
+    if (sessionEnded(generation, QStringLiteral("sendSubscribe[") + source + QLatin1Char(']')))
+        co_return std::nullopt;
     const std::optional<RootPayload> pairing = service<ServicePayloads>().data();
     if (!pairing) {
         logE(QStringLiteral("sendSubscribe[") + source
@@ -160,6 +168,8 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
         request.withProgressDialog();
     const ResponseDetails<TaskResponse> details = co_await request.send();
     const QString elapsedMs = QString::number(clock.elapsed());
+    if (sessionEnded(generation, QStringLiteral("sendSubscribe[") + source + QLatin1Char(']')))
+        co_return std::nullopt;
     if (details.isError) {
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[")
             + elapsedMs + QStringLiteral("] details[") + details.toString() + QLatin1Char(']'));
@@ -170,7 +180,9 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
     TaskResponse finalTask;
     std::optional<AnyError> failure;
     try {
-        finalTask = co_await resolveFinalTaskResponse(*details.data);
+        finalTask = co_await resolveFinalTaskResponse(*details.data, generation);
+        if (sessionEnded(generation, QStringLiteral("sendSubscribe[") + source + QLatin1Char(']')))
+            co_return std::nullopt;
         logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] финальный ответ status[")
             + QString::number(finalTask.status) + QStringLiteral("] elapsedMs[") + elapsedMs
             + QLatin1Char(']'));
@@ -188,23 +200,26 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
     co_return std::optional<TaskResponse>(finalTask);
 }
 
-QCoro::Task<TaskResponse> ServiceTerminals::resolveFinalTaskResponse(TaskResponse response)
+QCoro::Task<TaskResponse> ServiceTerminals::resolveFinalTaskResponse(
+    TaskResponse response, quint64 generation)
 {
     if (response.status == TaskStatus::inProcess)
-        co_return co_await pollTaskUntilFinal(response.id);
+        co_return co_await pollTaskUntilFinal(response.id, generation);
     if (response.status != TaskStatus::done && response.status != TaskStatus::failed)
         throw FailedSubscribeError(
             QStringLiteral("Неожиданный статус задачи: ") + QString::number(response.status));
     co_return TaskResponse(response);
 }
 
-QCoro::Task<TaskResponse> ServiceTerminals::pollTaskUntilFinal(QString taskId)
+QCoro::Task<TaskResponse> ServiceTerminals::pollTaskUntilFinal(QString taskId, quint64 generation)
 {
     const LinkTimings timings = linkTimings();
     const QDeadlineTimer deadline(timings.taskPollDeadline);
     while (!deadline.hasExpired()) {
         const TaskResponse task = co_await fetchTask(taskId);
-        if (task.status == TaskStatus::done || task.status == TaskStatus::failed)
+        // The last answer as it is: the caller drops it (polling an ended session goes no further).
+        if (task.status == TaskStatus::done || task.status == TaskStatus::failed
+            || generation != _sessionGeneration)
             co_return TaskResponse(task);
         co_await QCoro::sleepFor(timings.taskPollInterval);
     }
@@ -265,14 +280,16 @@ std::optional<QString> ServiceTerminals::extractTaskErrorMessage(const std::opti
             return std::nullopt;
         return taskResultText(message);
     }
-    return json::dump(*result);
+    return json::dump(sensitive::masked(*result));
 }
 
 QString ServiceTerminals::taskResultText(const std::optional<Json>& result)
 {
     if (!result || result->is_null())
         return QStringLiteral("null");
-    return result->is_string() ? toQString(result->get<std::string>()) : json::dump(*result);
+    // A result may hold a whole context: its guest data and any credential are masked.
+    return result->is_string() ? toQString(result->get<std::string>())
+                               : json::dump(sensitive::masked(*result));
 }
 
 QCoro::Task<> ServiceTerminals::sendConnectForRecovery()
@@ -322,9 +339,12 @@ QCoro::Task<> ServiceTerminals::onSubscriptionTimerFire()
         logE(QStringLiteral("_onSubscriptionTimerFire пропущен: connectData == null"));
         co_return;
     }
+    const quint64 generation = _sessionGeneration;
     std::optional<AnyError> failure;
     try {
         co_await sendPing();
+        if (sessionEnded(generation, QStringLiteral("_onSubscriptionTimerFire")))
+            co_return;
         std::optional<qint64> configured;
         if (_connectData && _connectData->config.data)
             configured = _connectData->config.data->sessionTimeoutMinutes;
@@ -342,11 +362,13 @@ QCoro::Task<> ServiceTerminals::onSubscriptionTimerFire()
             logI(QStringLiteral("_onSubscriptionTimerFire пропуск sendSubscribe: подписка еще актуальна"));
         else
             co_await sendSubscribe(renewal);
+        if (sessionEnded(generation, QStringLiteral("_onSubscriptionTimerFire")))
+            co_return;
         startSubscriptionTimer();
     } catch (...) {
         failure = AnyError::current();
     }
-    if (!failure)
+    if (!failure || sessionEnded(generation, QStringLiteral("_onSubscriptionTimerFire")))
         co_return;
     health().markSubscribeError(failure->toString(), QString::fromUtf8(sourceTimerCallback));
     logE(QStringLiteral("_onSubscriptionTimerFire завершился с ошибкой, включаем восстановление"),
@@ -419,7 +441,10 @@ QString ServiceTerminals::getSettingsPin() const
 {
     if (_connectData && _connectData->config.data && _connectData->config.data->settingsPin)
         return *_connectData->config.data->settingsPin;
-    return service<Config>().deployment().defaultPin;
+    const DeploymentSettings& deployment = service<Config>().deployment();
+    // Without a usable default the staff tools stay shut (no typed PIN equals this text) rather than
+    // open to anyone, until the terminal sends its PIN.
+    return deployment.hasUsableDefaultPin() ? deployment.defaultPin : QString::fromLatin1(lockedSettingsPin);
 }
 
 void ServiceTerminals::updateConfig(TerminalConfigData data)
@@ -429,8 +454,17 @@ void ServiceTerminals::updateConfig(TerminalConfigData data)
         _connectData = _connectData->withConfig(TerminalConfig{std::move(data)});
 }
 
+bool ServiceTerminals::sessionEnded(quint64 generation, const QString& step) const
+{
+    if (generation == _sessionGeneration)
+        return false;
+    logI(step + QStringLiteral(": ответ завершенной сессии отброшен"));
+    return true;
+}
+
 void ServiceTerminals::clear()
 {
+    ++_sessionGeneration;
     setData(std::nullopt);
     _subscriptionTimer.stop();
     _timerErrorSince.reset();
@@ -444,6 +478,7 @@ void ServiceTerminals::clear()
 void ServiceTerminals::onDispose()
 {
     _isDisposed = true;
+    ++_sessionGeneration;
     _subscriptionTimer.stop();
     _timerErrorSince.reset();
     _isErrorPopupShown = false;

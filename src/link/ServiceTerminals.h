@@ -68,7 +68,10 @@ public:
     void updateSubscribedAt(const QDateTime& at);
     // Connected, consuming the queue, and holding a context.
     bool isOperational() const override;
+    // The terminal's settings PIN; without one the deployment's default when it is four digits, else
+    // lockedSettingsPin, which no typed PIN can equal.
     QString getSettingsPin() const;
+    static constexpr auto lockedSettingsPin = "locked";
     // A new terminal configuration from the broker; the stored connect answer keeps the old one.
     void updateConfig(TerminalConfigData data);
     void setData(std::optional<ConnectResponse> response);
@@ -89,8 +92,11 @@ public:
 
 private:
     QCoro::Task<QList<Attribute>> connectAttributes();
-    QCoro::Task<TaskResponse> resolveFinalTaskResponse(TaskResponse response);
-    QCoro::Task<TaskResponse> pollTaskUntilFinal(QString taskId);
+    QCoro::Task<TaskResponse> resolveFinalTaskResponse(TaskResponse response, quint64 generation);
+    QCoro::Task<TaskResponse> pollTaskUntilFinal(QString taskId, quint64 generation);
+    // True, with one log line naming the step, when the session of `generation` has ended (clear,
+    // onDispose) while a step waited: its answer must not be applied.
+    bool sessionEnded(quint64 generation, const QString& step) const;
     void handleSubscribeTaskResponse(
         const TaskResponse& task, bool restartTimerOnSuccess, const QString& source);
 
@@ -112,5 +118,9 @@ private:
     bool _isErrorPopupShown = false;
     // Set by onDispose: a pass of the loop still running schedules no further one.
     bool _isDisposed = false;
+    // Counts ended sessions (clear, onDispose). Every coroutine of the session notes it when it starts
+    // and checks it after each wait, so a late answer of an ended session (a subscription still polling
+    // when staff unlink) is dropped instead of bringing the old order back.
+    quint64 _sessionGeneration = 0;
     std::optional<QFuture<void>> _pingValidation;
 };

@@ -56,6 +56,7 @@ QCoro::Task<> ServiceTerminals::runPingValidation()
     clock.start();
     logI(QStringLiteral("PingValidationWorker старт terminalId[") + _terminalId
         + QStringLiteral("] componentKey[") + service<Config>().componentKey() + QLatin1Char(']'));
+    const quint64 generation = _sessionGeneration;
     std::optional<TaskResponse> created;
     std::optional<AnyError> failure;
     try {
@@ -63,6 +64,8 @@ QCoro::Task<> ServiceTerminals::runPingValidation()
     } catch (...) {
         failure = AnyError::current();
     }
+    if (sessionEnded(generation, QStringLiteral("PingValidationWorker")))
+        co_return;
     if (!created) {
         health().markPingError(failure->toString());
         logE(QStringLiteral("PingValidationWorker: ошибка POST guest_screen_ping"), failure->toString());
@@ -100,6 +103,8 @@ QCoro::Task<> ServiceTerminals::runPingValidation()
         } catch (...) {
             failure = AnyError::current();
         }
+        if (sessionEnded(generation, QStringLiteral("PingValidationWorker")))
+            co_return;
         if (!task) {
             logE(QStringLiteral("PingValidationWorker: ошибка GET taskId[") + id + QLatin1Char(']'),
                 failure->toString());

@@ -19,9 +19,22 @@ public:
 
     using QObject::QObject;
 
-    // The image source of a picture address: an http(s) address through the image cache; anything else
-    // (an asset, a local file, nothing) as it is.
+    // The image source of a picture address of the design: an http(s) address through the image cache;
+    // anything else (an asset, nothing) as it is.
     Q_INVOKABLE static QString source(const QString& address);
-    // The image source of a dish photo; empty without an address.
+    // The image source of a picture address that came from outside (the display context): only http and
+    // https, through the image cache. Any other scheme (file:, qrc:, data:, ...) would read a local file,
+    // an application resource or inline bytes: it is refused with one warning per address and gives an
+    // empty source, so the view shows its placeholder.
+    Q_INVOKABLE static QString contextSource(const QString& address);
+    // The image source of a dish photo (from the context, so as contextSource); empty without an address.
     Q_INVOKABLE static QString dishSource(const QString& address);
+
+private:
+    // An address contextSource takes: empty or http(s).
+    static bool isNetworkAddress(const QString& address);
+    // One warning per refused address, naming only its scheme.
+    static void refuse(const QString& address);
+    // The source through the provider of an http(s) address; empty, after refusing, for any other.
+    static QString networkSource(const QString& provider, const QString& address);
 };

@@ -27,12 +27,49 @@ bool isSecretKey(const QString& key)
         [&](QLatin1String secret) { return key.compare(secret, Qt::CaseInsensitive) == 0; });
 }
 
+bool isGuestDataKey(const QString& key)
+{
+    return key.compare(QLatin1String("phoneNumber"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("cardNumber"), Qt::CaseInsensitive) == 0;
+}
+
+const QList<QByteArray>& maskedKeys()
+{
+    static const QList<QByteArray> keys{
+        "password", "access_token", "refresh_token", "settings_pin", "phoneNumber", "cardNumber"};
+    return keys;
+}
+
+QString maskedGuestNumber(const QString& number)
+{
+    constexpr int keptDigits = 2;
+    constexpr int fewestDigitsToKeepAny = 6;
+    if (number.isEmpty())
+        return number;
+    QString digits;
+    for (QChar c : number) {
+        if (c.isDigit())
+            digits += c;
+    }
+    if (digits.size() < fewestDigitsToKeepAny)
+        return QString::fromLatin1(SecretMask::mask);
+    return QString::fromLatin1(SecretMask::mask) + digits.right(keptDigits);
+}
+
 Json masked(Json value)
 {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (isSecretKey(QString::fromStdString(it.key())) && !it.value().is_null())
+            const QString key = QString::fromStdString(it.key());
+            if (it.value().is_null())
+                continue;
+            if (isSecretKey(key))
                 it.value() = SecretMask::mask;
+            else if (isGuestDataKey(key))
+                it.value() = (it.value().is_string()
+                        ? maskedGuestNumber(QString::fromStdString(it.value().get_ref<const std::string&>()))
+                        : QString::fromLatin1(SecretMask::mask))
+                                 .toStdString();
             else
                 it.value() = masked(std::move(it.value()));
         }

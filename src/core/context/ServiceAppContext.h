@@ -11,7 +11,9 @@
 
 // Holds the current display context. Every screen reads it from here and redraws on
 // EventAppContextChanged. Also remembers image addresses that failed to show, so that the idle
-// carousel and the promo bar leave them out for the rest of the run.
+// carousel and the promo bar leave them out for the rest of the run. The guest's phone and card number
+// are masked in every log line and crash report while the guest's context is held (and one context
+// longer, for lines still on their way out).
 class ServiceAppContext {
 public:
     // Absent until the first context arrives and after clear().
@@ -38,6 +40,9 @@ public:
     QList<Promotion> getPromotions() const;
 
 private:
+    // Registers the current guest's phone and card number with SecretMask (owner "Client").
+    void maskGuestNumbers();
+
     std::optional<AppContext> _context;
     quint64 _revision = 0;
     QStringList _brokenImageUrls;

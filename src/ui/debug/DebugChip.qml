@@ -22,6 +22,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: chip.text.length > 0 ? chip.text : "\u2205"
         color: DebugStyle.text

@@ -27,6 +27,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.fill: input
         verticalAlignment: Text.AlignVCenter
         visible: input.text.length === 0

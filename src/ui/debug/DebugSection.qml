@@ -12,6 +12,7 @@ Column {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         leftPadding: 20
         text: section.title
         color: DebugStyle.text

@@ -14,6 +14,7 @@ Item {
     implicitWidth: 320
 
     Text {
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.right: track.left
         anchors.rightMargin: 16

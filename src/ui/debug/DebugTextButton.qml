@@ -19,6 +19,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.text
         color: button.filled ? DebugStyle.text : DebugStyle.accent

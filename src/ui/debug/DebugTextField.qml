@@ -19,6 +19,7 @@ Column {
     spacing: 4
 
     Text {
+        textFormat: Text.PlainText
         text: field.label
         color: DebugStyle.text
         font.family: DebugStyle.fontFamily

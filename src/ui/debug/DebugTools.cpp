@@ -1,5 +1,6 @@
 #include "DebugTools.h"
 
+#include "DetachedStep.h"
 #include "Log.h"
 #include "ScreenDebug.h"
 #include "SensitiveData.h"
@@ -52,7 +53,7 @@ QVariantMap valueView(const DebugValue& value, const QString& search, const QStr
 
 void DebugTools::openDebugMenu()
 {
-    ScreenDebug::open();
+    runDetachedStep(ScreenDebug::openBehindPin(), QStringLiteral("Debug menu failed"));
 }
 
 void DebugTools::openPayload(const QVariant& payload)
@@ -97,8 +98,9 @@ DebugPayload DebugTools::homeScreenPayload()
         config = sensitive::masked(terminals->connectData()->config.data->toJson());
     payload.put(QStringLiteral("config"), config);
     const auto* holder = registered<ServiceAppContext>();
-    payload.put(
-        QStringLiteral("context"), holder && holder->context() ? holder->context()->toJson() : Json());
+    // The guest's phone and card number as in the logs: masked.
+    payload.put(QStringLiteral("context"),
+        holder && holder->context() ? sensitive::masked(holder->context()->toJson()) : Json());
     payload.put(QStringLiteral("startPayloadData"),
         startPayloadData ? Json(startPayloadData->toStdString()) : Json());
     return payload;

@@ -15,6 +15,7 @@ class DebugTools : public QObject {
 public:
     using QObject::QObject;
 
+    // Behind the settings PIN (ScreenDebug::openBehindPin).
     Q_INVOKABLE static void openDebugMenu();
     // Opens the data viewer for a payload; nothing for an invalid value.
     Q_INVOKABLE static void openPayload(const QVariant& payload);

@@ -23,6 +23,7 @@ Row {
     height: 44
 
     Text {
+        textFormat: Text.PlainText
         width: 140
         anchors.verticalCenter: parent.verticalCenter
         text: row.label + ": " + row.valueText

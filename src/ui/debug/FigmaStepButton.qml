@@ -15,6 +15,7 @@ Rectangle {
     color: area.pressed ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(1, 1, 1, 0.15)
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.text
         color: "#ffffff"

@@ -1,9 +1,19 @@
 #include "ScreenDebug.h"
 
+#include "DialogSettingsPin.h"
 #include "ServiceRegistry.h"
 #include "ToolsNavigator.h"
 
 #include <QStringList>
+
+QCoro::Task<> ScreenDebug::openBehindPin()
+{
+    // Awaited in a statement of its own: GCC 12 resumed a frame already gone when the await stood in the
+    // condition of the `if`.
+    const bool unlocked = co_await DialogSettingsPin::unlock();
+    if (unlocked)
+        open();
+}
 
 void ScreenDebug::open()
 {

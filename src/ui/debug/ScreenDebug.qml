@@ -53,6 +53,7 @@ Rectangle {
                 title: "Конфиг"
 
                 Text {
+                    textFormat: Text.PlainText
                     text: "Current preset: " + Design.preset
                     color: DebugStyle.text
                     font.family: DebugStyle.fontFamily
@@ -74,6 +75,7 @@ Rectangle {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     text: "Current theme: " + Design.colorTheme
                     color: DebugStyle.text
                     font.family: DebugStyle.fontFamily
@@ -122,7 +124,7 @@ Rectangle {
                         width: parent.width
                         label: "Secret"
                         secret: true
-                        text: debugState.storedConfigSecret
+                        text: ""
                     }
                     DebugTextButton {
                         objectName: "loadConfig"

@@ -26,6 +26,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: DebugTools.titleOf(screen.payload)

@@ -1,6 +1,8 @@
 #include "ScreenDebugState.h"
 
 #include "AssetBundle.h"
+#include "DetachedStep.h"
+#include "DialogStatus.h"
 #include "Log.h"
 #include "ScreenDebug.h"
 #include "ServiceAuth.h"
@@ -11,9 +13,11 @@
 #include "ToolsFlushbar.h"
 #include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
+#include "WidgetAlert.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QUrl>
 
 #include <utility>
 
@@ -34,12 +38,22 @@ QString stored(const char* key)
 {
     return service<ToolsStorage>().getString(QString::fromLatin1(key));
 }
+
+// Built outside the flow's coroutine: GCC 12 cannot keep a string literal's array across a suspension.
+WidgetAlert resetConfirmation()
+{
+    return WidgetAlert(QStringLiteral("Сбросить привязку?"),
+        {.message
+            = QStringLiteral("Токен и привязка к терминалу будут забыты, экран откроет окно подключения."),
+            .buttonText = QStringLiteral("Сбросить"),
+            .onButtonTapResult = QStringLiteral("true"),
+            .secondaryButtonText = QStringLiteral("Отмена")});
+}
 } // namespace
 
 ScreenDebugState::ScreenDebugState(QObject* parent, std::function<void()> closeApplication)
     : QObject(parent)
     , _storedConfigUrl(stored(ServiceOrvaneDebug::keyDebugUrl))
-    , _storedConfigSecret(stored(ServiceOrvaneDebug::keyDebugSecret))
     , _storedSlowRequestsUrl(stored(ServiceOrvaneDebug::keySlowRequestsUrl))
     , _storedSlowRequestsMs(stored(ServiceOrvaneDebug::keySlowRequestsMs))
     , _closeApplication(closeApplication ? std::move(closeApplication)
@@ -90,9 +104,30 @@ void ScreenDebugState::loadConfig(const QString& url, const QString& secret)
     [[maybe_unused]] auto load = loadConfigFrom(url, secret);
 }
 
-QCoro::Task<bool> ScreenDebugState::loadConfigFrom(QString url, QString secret)
+QString ScreenDebugState::storedSecretFor(const QString& url)
+{
+    const auto originOf = [](const QString& address) {
+        // Loads go over https whatever the address says (ServiceOrvaneBuildConfig), so http and https
+        // of one host and port are one origin.
+        const QUrl parsed(address.trimmed());
+        return parsed.host().isEmpty()
+            ? QString()
+            : parsed.host().toLower() + QLatin1Char(':') + QString::number(parsed.port(443));
+    };
+    const QString secret = stored(ServiceOrvaneDebug::keyDebugSecret);
+    const QString origin = originOf(url);
+    if (secret.isEmpty()
+        || (!origin.isEmpty() && origin == originOf(stored(ServiceOrvaneDebug::keyDebugUrl))))
+        return secret;
+    logI(QStringLiteral("Сохраненный ключ не отправляется: адрес другого сервера host[")
+        + QUrl(url.trimmed()).host() + QLatin1Char(']'));
+    return {};
+}
+
+QCoro::Task<bool> ScreenDebugState::loadConfigFrom(QString url, QString typedSecret)
 {
     const QPointer<ScreenDebugState> self(this);
+    const QString secret = typedSecret.isEmpty() ? storedSecretFor(url) : typedSecret;
     auto& progress = service<ToolsProgressIndicator>();
     std::optional<int> progressKey = progress.show(true);
     auto& buildConfig = service<ServiceOrvaneBuildConfig>();
@@ -150,7 +185,18 @@ QCoro::Task<> ScreenDebugState::useBuiltInConfigTask()
 
 void ScreenDebugState::resetApp()
 {
-    service<ServiceAuth>().clearApp();
+    runDetachedStep(resetAppFlow(), QStringLiteral("Reset failed"));
+}
+
+QCoro::Task<> ScreenDebugState::resetAppFlow()
+{
+    const WidgetAlert confirmation = resetConfirmation();
+    const QVariant confirmed = co_await confirmation.show(true);
+    if (!WidgetAlert::isConfirmed(confirmed))
+        co_return;
+    logI(QStringLiteral("Сброс из меню отладки: токен и привязка забыты"));
+    service<ServiceAuth>().clear();
+    DialogStatus::unlink();
 }
 
 void ScreenDebugState::openLogs()

@@ -19,9 +19,9 @@ class ScreenDebugState : public QObject {
     Q_PROPERTY(QString themeChip READ themeChip NOTIFY changed)
     // The button "Использовать встроенный конфиг" is offered.
     Q_PROPERTY(bool builtInConfigOffered READ builtInConfigOffered NOTIFY changed)
-    // The fields' contents when the menu opens.
+    // The fields' contents when the menu opens. The stored key is not among them: it never leaves C++
+    // (an empty key field means "the stored key, for its own address only").
     Q_PROPERTY(QString storedConfigUrl READ storedConfigUrl CONSTANT)
-    Q_PROPERTY(QString storedConfigSecret READ storedConfigSecret CONSTANT)
     Q_PROPERTY(QString storedSlowRequestsUrl READ storedSlowRequestsUrl CONSTANT)
     Q_PROPERTY(QString storedSlowRequestsMs READ storedSlowRequestsMs CONSTANT)
 
@@ -35,7 +35,6 @@ public:
     QString themeChip() const;
     bool builtInConfigOffered() const;
     QString storedConfigUrl() const { return _storedConfigUrl; }
-    QString storedConfigSecret() const { return _storedConfigSecret; }
     QString storedSlowRequestsUrl() const { return _storedSlowRequestsUrl; }
     QString storedSlowRequestsMs() const { return _storedSlowRequestsMs; }
 
@@ -45,12 +44,19 @@ public:
     Q_INVOKABLE void setUseDefaultConfig(bool value);
     Q_INVOKABLE void loadConfig(const QString& url, const QString& secret);
     // Fetches and applies the configuration at the address; only a configuration that was fetched and
-    // applied is stored with its address and key. True on success.
+    // applied is stored with its address and key. Without a typed key the stored key goes along, but only
+    // to the origin (host and port) it was stored for: an address typed on the screen never receives a
+    // key meant for another server. True on success.
     QCoro::Task<bool> loadConfigFrom(QString url, QString secret);
+    // The key a load from `url` sends when none is typed: the stored one for its own origin, else none.
+    static QString storedSecretFor(const QString& url);
     Q_INVOKABLE void useBuiltInConfig();
     QCoro::Task<> useBuiltInConfigTask();
-    // Forgets token and pairing.
+    // "Сбросить": asks for confirmation, then forgets the token and unlinks the display exactly as the
+    // status dialog does (pairing, session and context forgotten, listener stopped, the pairing dialog
+    // that cannot be cancelled).
     Q_INVOKABLE void resetApp();
+    static QCoro::Task<> resetAppFlow();
     Q_INVOKABLE void openLogs();
 
 signals:
@@ -60,7 +66,6 @@ signals:
 
 private:
     QString _storedConfigUrl;
-    QString _storedConfigSecret;
     QString _storedSlowRequestsUrl;
     QString _storedSlowRequestsMs;
     std::function<void()> _closeApplication;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import GuestScreen
 import GuestScreen.Services
 
@@ -27,20 +26,11 @@ Rectangle {
         onTriggered: logs.loadStoredSession()
     }
 
-    FileDialog {
-        id: saveDialog
-        title: "Please select an output file:"
-        fileMode: FileDialog.SaveFile
-        onAccepted: logs.saveAllToUrl(selectedFile)
-    }
+    // Where the last save went: always the display's own data folder, never a file dialog.
+    property string savedPath: ""
 
     function saveAll() {
-        if (logs.hasFileDialog()) {
-            saveDialog.currentFile = "file:///" + logs.proposedFileName()
-            saveDialog.open()
-        } else {
-            logs.saveAllToDataFolder()
-        }
+        savedPath = logs.saveAllToDataFolder()
     }
 
     Row {
@@ -95,10 +85,27 @@ Rectangle {
         }
     }
 
+    Text {
+        id: savedLine
+        objectName: "savedPath"
+        textFormat: Text.PlainText
+        anchors.top: chips.bottom
+        anchors.topMargin: visible ? 12 : 0
+        x: 16
+        width: screen.width - 32
+        height: visible ? implicitHeight : 0
+        visible: screen.savedPath.length > 0
+        wrapMode: Text.WrapAnywhere
+        text: "Сохранено: " + screen.savedPath
+        color: DebugStyle.text
+        font.family: DebugStyle.fontFamily
+        font.pixelSize: 14
+    }
+
     ListView {
         id: list
         objectName: "logList"
-        anchors.top: chips.bottom
+        anchors.top: savedLine.bottom
         anchors.topMargin: 12
         anchors.bottom: parent.bottom
         x: 16
@@ -147,6 +154,7 @@ Rectangle {
 
                 Text {
                     id: date
+                    textFormat: Text.PlainText
                     width: 70
                     text: row.dateText
                     color: row.dateColor

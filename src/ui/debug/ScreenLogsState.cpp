@@ -303,17 +303,6 @@ QString ScreenLogsState::allText() const
     return text;
 }
 
-bool ScreenLogsState::saveAllTo(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(allText().toUtf8()) < 0) {
-        logE(QStringLiteral("ScreenLogs"), file.errorString());
-        return false;
-    }
-    toast(QStringLiteral("Saved"));
-    return true;
-}
-
 QString ScreenLogsState::saveAllToDataFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -334,10 +323,4 @@ QString ScreenLogsState::saveAllToDataFolder()
 QString ScreenLogsState::proposedFileName()
 {
     return QStringLiteral("logs-%1.txt").arg(QDateTime::currentMSecsSinceEpoch());
-}
-
-bool ScreenLogsState::hasFileDialog()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }

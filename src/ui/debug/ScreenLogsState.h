@@ -61,15 +61,12 @@ public:
     Q_INVOKABLE void share(int row);
     // The raw lines of every item, one per line.
     Q_INVOKABLE QString allText() const;
-    // Writes everything to the file; toast "Saved". False when it cannot be written.
-    Q_INVOKABLE bool saveAllTo(const QString& path);
-    Q_INVOKABLE bool saveAllToUrl(const QUrl& url) { return saveAllTo(url.toLocalFile()); }
-    // Without a file dialog: into the data folder, and the toast says where.
+    // Writes everything into the display's own data folder and returns the file's path (empty when it
+    // cannot be written); the toast and the screen say where. Never a file dialog: on a kiosk the
+    // platform's dialog is a way out to the desktop and its files.
     Q_INVOKABLE QString saveAllToDataFolder();
     // "logs-<milliseconds since the epoch>.txt"
-    Q_INVOKABLE static QString proposedFileName();
-    // Whether the platform can show a save-file dialog (not offscreen or minimal).
-    Q_INVOKABLE static bool hasFileDialog();
+    static QString proposedFileName();
 
     const QList<LogViewItem>& allItems() const { return _allItems; }
     const QList<int>& displayed() const { return _displayed; }

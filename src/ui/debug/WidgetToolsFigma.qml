@@ -74,6 +74,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.margins: 16

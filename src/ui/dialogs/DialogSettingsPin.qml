@@ -3,9 +3,10 @@ import GuestScreen
 import GuestScreen.Services
 
 // The settings PIN dialog inside the dialog frame. The staff member types into a hidden input; the
-// dialog draws the typed digits in four cells with an underline each (typed, current, still empty) and
-// the wrong-PIN text above them. Checking the PIN and keeping the input to four digits live in the
-// dialog's C++ state (`dialog`).
+// dialog draws one dot per typed digit (never the digits) in four cells with an underline each (typed,
+// current, still empty), the wrong-PIN text above them and, after too many wrong PINs, the wait before
+// the next try. Checking the PIN, the wait and keeping the input to four digits live in the dialog's C++
+// state (`dialog`).
 Item {
     id: view
 
@@ -129,7 +130,11 @@ Item {
                 AppText {
                     objectName: "DialogSettingsPin_error"
                     width: parent.width
-                    text: view.dialog ? view.dialog.errorText : ""
+                    // While a wait runs it says how long, in place of the wrong-PIN text.
+                    text: !view.dialog ? ""
+                          : view.dialog.waitText.length > 0
+                            ? Translations.texts.settingsPinWait.replace("%s", view.dialog.waitText)
+                            : view.dialog.errorText
                     horizontalAlignment: Text.AlignRight
                     textStyle: Design.textSwitch(Design.basic.styleSmall12, Design.classic.styleSmall12,
                                                  Design.modern.styleSmall14)
@@ -142,22 +147,39 @@ Item {
                     height: 10
                 }
 
+                // The height of a digit in the cells' style.
+                AppText {
+                    id: cellHeight
+                    visible: false
+                    text: "0"
+                    textStyle: Design.textSwitch(Design.basic.styleBasic60, Design.classic.styleBasic60,
+                                                 Design.modern.styleName42)
+                }
+
                 Row {
                     spacing: view.cellGap
 
                     Repeater {
                         model: 4
 
-                        AppText {
+                        // One dot per typed digit, in the height the digit would take.
+                        Item {
                             required property int index
+                            readonly property bool filled: index < view.code.length
                             objectName: "DialogSettingsPin_digit"
                             width: view.cellWidth
-                            text: view.code.charAt(index)
-                            horizontalAlignment: Text.AlignHCenter
-                            textStyle: Design.textSwitch(Design.basic.styleBasic60, Design.classic.styleBasic60,
-                                                         Design.modern.styleName42)
-                            color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicF8F8F8,
-                                                       view.textColor)
+                            height: cellHeight.implicitHeight
+
+                            Rectangle {
+                                objectName: "DialogSettingsPin_dot"
+                                visible: parent.filled
+                                anchors.centerIn: parent
+                                width: 14
+                                height: 14
+                                radius: 7
+                                color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicF8F8F8,
+                                                           view.textColor)
+                            }
                         }
                     }
                 }

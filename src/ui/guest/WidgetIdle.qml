@@ -17,7 +17,9 @@ Rectangle {
 
     // Pictures that failed here, left out until the next list arrives without them.
     property var failed: []
-    readonly property var pages: (images || []).filter(url => failed.indexOf(url) < 0)
+    // Addresses of other schemes than http(s) are refused (CachedImage.contextSource): no page for them.
+    readonly property var pages: (images || []).filter(
+        url => failed.indexOf(url) < 0 && CachedImage.contextSource(url).length > 0)
     readonly property int count: pages.length
     readonly property real position: view.width > 0 ? view.contentX / view.width : 0
     readonly property int currentIndex: carousel.indexForPosition(position, count)
@@ -67,7 +69,7 @@ Rectangle {
             readonly property string url: idle.count > 0 ? idle.pages[index % idle.count] : ""
             width: view.width
             height: view.height
-            source: CachedImage.source(url)
+            source: CachedImage.contextSource(url)
             sourceSize: idle.pictureSize
             fillMode: Image.PreserveAspectCrop
             asynchronous: true

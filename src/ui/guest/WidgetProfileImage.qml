@@ -50,7 +50,7 @@ Item {
         objectName: "WidgetProfileImage_photo"
         anchors.fill: parent
         visible: avatar.photoShown
-        source: CachedImage.source(avatar.imageUrl)
+        source: CachedImage.contextSource(avatar.imageUrl)
         fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(avatar.pixels, avatar.pixels)
         asynchronous: true

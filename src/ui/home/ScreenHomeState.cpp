@@ -111,12 +111,9 @@ QCoro::Task<> ScreenHomeState::settingsFlow()
 
 QCoro::Task<> ScreenHomeState::runSettingsFlow(QPointer<ScreenHomeState> self)
 {
-    const QString pin = service<ServiceTerminals>().getSettingsPin();
-    if (!pin.isEmpty()) {
-        const QVariant result = co_await DialogSettingsPin::show();
-        if (!WidgetAlert::isConfirmed(result) || !self)
-            co_return;
-    }
+    const bool unlocked = co_await DialogSettingsPin::unlock();
+    if (!unlocked || !self)
+        co_return;
     if (!service<ServicePayloads>().data())
         co_await DialogConnect::show(true);
     else
@@ -221,7 +218,7 @@ Json ScreenHomeState::onDebugTap() const
     entries["config"] = connectData && connectData->config.data
         ? sensitive::masked(connectData->config.data->toJson())
         : Json(nullptr);
-    entries["context"] = context ? context->toJson() : Json(nullptr);
+    entries["context"] = context ? sensitive::masked(context->toJson()) : Json(nullptr);
     entries["startPayloadData"]
         = startPayload ? Json(json::dump(startPayload->toJson()).toStdString()) : Json(nullptr);
     return entries;

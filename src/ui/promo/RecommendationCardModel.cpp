@@ -132,3 +132,11 @@ QString RecommendationCardModel::priceText() const
     return ToolsMapperDecimal::roundPrice_optionalDot(
         decimalOf(_recommendation.value(QStringLiteral("price"))));
 }
+
+QString RecommendationCardModel::priceMarkup() const
+{
+    return priceText().toHtmlEscaped()
+        + QStringLiteral("<font color=\"%1\">&nbsp;%2</font>")
+              .arg(signColor().name(QColor::HexArgb),
+                  toUpperCaseIfDefault(QStringLiteral("₽")).toHtmlEscaped());
+}

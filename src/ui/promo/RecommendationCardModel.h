@@ -23,7 +23,7 @@ class RecommendationCardModel : public QObject {
     Q_PROPERTY(QString nameText READ nameText NOTIFY colorChanged)
     Q_PROPERTY(TextStyle nameStyle READ nameStyle NOTIFY colorChanged)
     Q_PROPERTY(QString weightText READ weightText NOTIFY recommendationChanged)
-    Q_PROPERTY(QString priceText READ priceText NOTIFY recommendationChanged)
+    Q_PROPERTY(QString priceMarkup READ priceMarkup NOTIFY colorChanged)
     Q_PROPERTY(QColor priceColor READ priceColor NOTIFY colorChanged)
     Q_PROPERTY(QColor mutedColor READ mutedColor NOTIFY colorChanged)
     Q_PROPERTY(QColor signColor READ signColor NOTIFY colorChanged)
@@ -53,6 +53,9 @@ public:
     // The weight, and the currency sign unless the basic preset draws it like the price.
     QColor mutedColor() const;
     QColor signColor() const;
+    // The price and, after a no-break space, the currency sign in its own colour, as styled text: the
+    // amount and the sign are escaped here, so nothing from the context becomes markup.
+    QString priceMarkup() const;
 
     // The photo failed: the placeholder stands in from now on (once per card).
     Q_INVOKABLE void markImageMissing();

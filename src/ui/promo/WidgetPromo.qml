@@ -28,7 +28,7 @@ Item {
 
         WidgetPromoStub {
             anchors.fill: parent
-            visible: card.imageUrl.length === 0 || image.status === Image.Error
+            visible: image.status === Image.Null || image.status === Image.Error
         }
 
         Image {
@@ -43,7 +43,7 @@ Item {
             cache: true
             // Decoded at the width drawn: a banner of 3000 × 3000 would take 36 MB decoded whole.
             sourceSize.width: Math.ceil(width * (Window.window ? Window.window.devicePixelRatio : 1))
-            source: width > 0 ? CachedImage.source(card.imageUrl) : ""
+            source: width > 0 ? CachedImage.contextSource(card.imageUrl) : ""
             onStatusChanged: {
                 if (status === Image.Error && card.barModel)
                     card.barModel.reportBrokenImage(card.imageUrl, "the image could not be loaded")

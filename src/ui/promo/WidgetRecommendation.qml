@@ -90,6 +90,7 @@ Item {
         Text {
             id: name
             objectName: "WidgetRecommendation_name"
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.leftMargin: card.inner
@@ -123,6 +124,7 @@ Item {
             Text {
                 id: weight
                 objectName: "WidgetRecommendation_weight"
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, priceRow.width / 2)
@@ -149,7 +151,7 @@ Item {
                 font.pixelSize: 12 * card.k
                 font.weight: Font.Bold
                 color: dish.priceColor
-                text: dish.priceText + "<font color=\"" + dish.signColor + "\">\u00a0" + Design.toUpperCaseIfDefault("₽") + "</font>"
+                text: dish.priceMarkup
             }
         }
 

@@ -44,6 +44,28 @@ Window {
         }
     }
 
+    // While requests are slowed on purpose (debug menu), a marker says so: the display is not broken.
+    Rectangle {
+        objectName: "slowRequestsMarker"
+        visible: DebugSettings.slowRequestsDelayMs > 0
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 4
+        width: slowLabel.implicitWidth + 12
+        height: slowLabel.implicitHeight + 6
+        radius: 4
+        color: "#b0e53935"
+
+        Text {
+            id: slowLabel
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            color: "#ffffff"
+            font.pixelSize: 12
+            text: "Замедление запросов: " + DebugSettings.slowRequestsDelayMs + " мс"
+        }
+    }
+
     ToastLayer {
         anchors.left: parent.left
         anchors.right: parent.right

@@ -13,6 +13,7 @@ Rectangle {
 
     Text {
         id: message
+        textFormat: Text.PlainText
         anchors.fill: parent
         anchors.margins: 16
         text: Flushbar.text

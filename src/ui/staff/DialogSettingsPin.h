@@ -8,4 +8,7 @@
 class DialogSettingsPin {
 public:
     static QCoro::Task<QVariant> show();
+    // The gate of every staff tool (pairing, status, debug menu): true at once when the terminal has no
+    // settings PIN, else whether the right PIN was entered in the dialog.
+    static QCoro::Task<bool> unlock();
 };

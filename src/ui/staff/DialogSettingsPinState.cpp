@@ -4,12 +4,34 @@
 #include "KeyboardFocus.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
+#include "SettingsPinLock.h"
 
 #include <QGuiApplication>
 
 DialogSettingsPinState::DialogSettingsPinState(QObject* parent)
     : DialogRouteState(parent), _formatter({{QLatin1Char('#'), QRegularExpression(QStringLiteral("\\d"))}})
 {
+    _waitTicker.setInterval(1000);
+    connect(&_waitTicker, &QTimer::timeout, this, &DialogSettingsPinState::followWait);
+    followWait();
+}
+
+QString DialogSettingsPinState::waitText() const
+{
+    const qint64 seconds = (service<SettingsPinLock>().remaining().count() + 999) / 1000;
+    if (seconds <= 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void DialogSettingsPinState::followWait()
+{
+    const bool waiting = service<SettingsPinLock>().remaining().count() > 0;
+    if (waiting && !_waitTicker.isActive())
+        _waitTicker.start();
+    else if (!waiting)
+        _waitTicker.stop();
+    emit waitChanged();
 }
 
 QVariantMap DialogSettingsPinState::onCodeEdited(const QString& text, int selectionStart, int selectionEnd)
@@ -33,11 +55,20 @@ void DialogSettingsPinState::onSelectionMoved(const QString& text, int selection
 void DialogSettingsPinState::onButtonTap()
 {
     clearKeyboardFocus();
+    SettingsPinLock& lock = service<SettingsPinLock>();
+    // While a wait runs nothing is compared, so waiting out the time is the only way to a next guess.
+    if (lock.remaining().count() > 0) {
+        followWait();
+        return;
+    }
     const QString pin = service<ServiceTerminals>().getSettingsPin();
     if (_value.text.size() == pinLength && _value.text == pin) {
+        lock.recordSuccess();
         close(QStringLiteral("true"));
         return;
     }
+    lock.recordFailure();
+    followWait();
     if (isMounted())
         setErrorText(translations::toString(AppTranslates::settingsPinErrorCode));
 }

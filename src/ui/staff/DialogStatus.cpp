@@ -65,7 +65,11 @@ QCoro::Task<> DialogStatus::onButtonTap()
     const QVariant confirmed = co_await disconnectAlert().show(true);
     if (!hasRootView() || !WidgetAlert::isConfirmed(confirmed))
         co_return;
+    unlink();
+}
 
+void DialogStatus::unlink()
+{
     service<ServicePayloads>().clear();
     service<ServiceTerminals>().clear();
     service<ServiceAppContext>().clear();

@@ -16,6 +16,9 @@ public:
     static WidgetAlert statusAlert();
     // The unlink flow, run after the dialog closed: asks for confirmation, then unlinks.
     static QCoro::Task<> onButtonTap();
+    // Unlinks at once: pairing, terminal session (and its broker listener) and display context
+    // forgotten, every route above the home screen closed, the pairing dialog opened not cancelable.
+    static void unlink();
 
 private:
     static WidgetAlert disconnectAlert();

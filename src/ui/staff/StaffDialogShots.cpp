@@ -9,6 +9,7 @@
 #include "Json.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
+#include "SettingsPinLock.h"
 #include "ToolsNavigator.h"
 
 #include <QCoroTimer>
@@ -64,6 +65,20 @@ QCoro::Task<> StaffDialogShots::save(QPointer<QQuickWindow> window, QString dire
     co_await QCoro::sleepFor(settleTime);
     Gallery::save(window, directory, QStringLiteral("dialog-settings-pin"));
     navigator.clearBackStack();
+
+    // After five wrong PINs: the wait, on a clock that stands still so the picture always says 0:30.
+    const QDateTime fixedNow = QDateTime::currentDateTimeUtc();
+    auto lock = std::make_shared<SettingsPinLock>([fixedNow] { return fixedNow; });
+    ServiceRegistry::instance().registerInstance<SettingsPinLock>(lock);
+    for (int miss = 0; miss < SettingsPinLock::freeTries; ++miss)
+        lock->recordFailure();
+    auto waiting = DialogSettingsPin::show();
+    if (auto* state = topDialog<DialogSettingsPinState>())
+        state->onCodeEdited(QStringLiteral("1234"), 4, 4);
+    co_await QCoro::sleepFor(settleTime);
+    Gallery::save(window, directory, QStringLiteral("dialog-settings-pin-wait"));
+    navigator.clearBackStack();
+    lock->recordSuccess();
 
     service<ServicePayloads>().setData(examplePairing());
     auto status = DialogStatus::show();

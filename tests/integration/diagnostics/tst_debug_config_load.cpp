@@ -13,6 +13,9 @@
 #include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using namespace std::chrono_literals;
 
 class TestDebugConfigLoad : public QObject {
@@ -67,6 +70,36 @@ private slots:
         for (const QString& line : std::as_const(_service.log->lines))
             QVERIFY2(!line.contains(_service.deployment.configServiceSecret.section(QLatin1Char(' '), 1)),
                 qPrintable(line));
+    }
+
+    // Without a typed key the stored key goes along, but only to the server it was stored for: an
+    // address typed on the screen never receives a key meant for another server.
+    void storedKeyGoesOnlyToItsOwnServer()
+    {
+        auto& storage = service<ToolsStorage>();
+        const QString key = _service.deployment.configServiceSecret;
+        storage.putString(QString::fromLatin1(ServiceOrvaneDebug::keyDebugSecret), key);
+        ScreenDebugState state(nullptr, [] {});
+        QCOMPARE(state.storedConfigUrl(), QStringLiteral("https://before.example/"));
+        QVERIFY(!testsupport::awaitTask(state.loadConfigFrom(_service.deployment.configServiceUrl, {}), 30s));
+        const QJsonArray requests = _service.sim.requests({}, "GET");
+        QVERIFY(!requests.isEmpty());
+        for (const QJsonValue& request : requests)
+            QVERIFY2(!request["headers"]
+                          .toObject()
+                          .value("authorization")
+                          .toString()
+                          .contains(key.section(' ', 1)),
+                qPrintable(QJsonDocument(request.toObject()).toJson()));
+        QVERIFY(_service.log->contains(QStringLiteral("Сохраненный ключ не отправляется")));
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), key);
+
+        // Stored for this server (http or https alike), it goes along.
+        storage.putString(QString::fromLatin1(ServiceOrvaneDebug::keyDebugUrl),
+            QString(_service.deployment.configServiceUrl)
+                .replace(QStringLiteral("https://"), QStringLiteral("http://")));
+        QVERIFY(testsupport::awaitTask(state.loadConfigFrom(_service.deployment.configServiceUrl, {}), 30s));
+        QCOMPARE(stored(ServiceOrvaneDebug::keyDebugSecret), key);
     }
 
     // A wrong key (403) or an address nobody answers: nothing stored changes, the toast says so.

@@ -380,11 +380,45 @@ private slots:
         QCOMPARE(_broker->stops, 1);
         QVERIFY(!terminals().isOperational());
 
+        // The validation belongs to the ended session: its next answer ends it, without a recovery.
         awaitTask(std::move(validation), 20s);
-        QVERIFY(_log->contains("PingValidationWorker: таймаут, статус всё ещё InProcess taskId["));
-        QVERIFY(_log->contains("PingValidationWorker: восстановление пропущено: connectData == null"));
+        QVERIFY(_log->contains("PingValidationWorker: ответ завершенной сессии отброшен"));
+        QVERIFY(!_log->contains("PingValidationWorker: таймаут"));
         QCOMPARE(_broker->recoveries, 0);
         QCOMPARE(_broker->listens.size(), 1);
+    }
+
+    // Staff unlink while a subscription still polls its task: the answer that comes afterwards belongs to
+    // the ended session. It is dropped and logged, so the old order does not come back behind the pairing
+    // dialog and the subscription loop does not start again.
+    void unlinkWhileASubscriptionIsPending_data()
+    {
+        QTest::addColumn<int>("answerAfterMs"); // the POS completes the task this long after it is posted
+        QTest::newRow("answered while polling") << 300;
+        QTest::newRow("never answered") << -1;
+    }
+    void unlinkWhileASubscriptionIsPending()
+    {
+        QFETCH(int, answerAfterMs);
+        pair();
+        awaitTask(terminals().sendConnect(false, false));
+        setSubscribeMode(answerAfterMs < 0 ? QJsonObject{{"mode", "in_process"}}
+                                           : QJsonObject{{"mode", "complete"}, {"delay_ms", answerAfterMs}});
+        auto subscribing = terminals().sendSubscribe({});
+        QTRY_VERIFY(!_sim->admin("GET", "/admin/tasks?method=guest_screen_subscribe").array().isEmpty());
+        service<ServicePayloads>().clear();
+        terminals().clear();
+        service<ServiceAppContext>().clear();
+        QTest::qWait(std::max(answerAfterMs, 0) + 200); // the POS has answered by now, when it does
+
+        QVERIFY(!awaitTask(std::move(subscribing), 10s).has_value());
+        QVERIFY(!service<ServiceAppContext>().context().has_value());
+        QVERIFY(!terminals().connectData().has_value());
+        QVERIFY(!terminals().isSubscriptionTimerActive());
+        QVERIFY(!terminals().subscribedAt().has_value());
+        QVERIFY(_log->contains("sendSubscribe[ручной]: ответ завершенной сессии отброшен"));
+        QVERIFY(!_log->contains("контекст применен"));
+        QVERIFY(!summary().contains("subscribeУспехПоИсточнику[ручной:1]"));
     }
 
     void pingRejectedAtCreationRecoversAtOnce()

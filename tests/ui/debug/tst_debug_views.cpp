@@ -40,6 +40,7 @@ using testsupport::rootWindow;
 using testsupport::tapAt;
 
 namespace {
+const QString settingsPin = QStringLiteral("1593");
 ServiceOrvaneDebug& debug()
 {
     return service<ServiceOrvaneDebug>();
@@ -159,7 +160,9 @@ private slots:
         qputenv("GUEST_SCREEN_WINDOW_SIZE", "1024x768");
         // The developer screens need no link: no pairing dialog over them.
         ScreenHomeState::bootstrapEnabled = false;
-        _config = std::make_shared<ConfigProduct>(DeploymentSettings{});
+        DeploymentSettings deployment;
+        deployment.defaultPin = settingsPin;
+        _config = std::make_shared<ConfigProduct>(deployment);
         testsupport::awaitTask(App::start(_config, {}));
         QVERIFY(rootWindow());
         QVERIFY(QTest::qWaitForWindowExposed(rootWindow()));
@@ -220,9 +223,12 @@ private slots:
         QVERIFY(debug().isSlowRequests());
         QCOMPARE(CompactLogInterceptor::slowRequestsUrl, QStringLiteral("payload"));
         QCOMPARE(CompactLogInterceptor::slowRequestsMs, 1500);
+        // While requests are slowed a marker says so on every screen.
+        QTRY_VERIFY(newest(QStringLiteral("slowRequestsMarker")));
         // Clearing the fragment stops the delay at once.
         typeInto(QStringLiteral("ScreenDebug"), QStringLiteral("input_url или его часть"), QString());
         QCOMPARE(CompactLogInterceptor::slowRequestsMs, 0);
+        QTRY_VERIFY(!newest(QStringLiteral("slowRequestsMarker")));
         tapInMenu(QStringLiteral("slowRequests"));
         QVERIFY(!debug().isSlowRequests());
 
@@ -378,8 +384,14 @@ private slots:
         service<ToolsNavigator>().clearBackStack();
         QTRY_COMPARE(service<ToolsNavigator>().depth(), 1);
 
+        // A long press opens the menu behind the settings PIN, like pairing and status.
         QQuickItem* icon = newest(QStringLiteral("debugOverlayIcon"));
         testsupport::longPressAt(centreOf(icon));
+        QTRY_VERIFY(newest(QStringLiteral("route_settings_pin")));
+        QVERIFY(!newest(QStringLiteral("route_ScreenDebug")));
+        QTRY_VERIFY(inRoute(QStringLiteral("settings_pin"), QStringLiteral("code_input"))->hasActiveFocus());
+        testsupport::typeText(settingsPin);
+        tapInRoute(QStringLiteral("settings_pin"), QStringLiteral("DialogSettingsPin_button"));
         QVERIFY(waitForRoute(QStringLiteral("ScreenDebug")));
         service<ToolsNavigator>().clearBackStack();
         QTRY_COMPARE(service<ToolsNavigator>().depth(), 1);

@@ -9,6 +9,7 @@
 #include "BrokerAdmin.h"
 #include "Config.h"
 #include "ServiceAppContext.h"
+#include "ServiceAuth.h"
 #include "ServicePayloads.h"
 #include "ServiceRabbit.h"
 #include "ServiceRegistry.h"
@@ -188,6 +189,52 @@ private slots:
         // Reached from the settings, the pairing dialog may be left without pairing.
         QVERIFY(isTopRouteCancelable());
         QCOMPARE(service<ServicePayloads>().data().has_value(), paired);
+    }
+
+    // The debug icon asks for the same PIN before the debug menu opens. The menu's reset asks first (a
+    // tap beside the question changes nothing), then unlinks like the status dialog: pairing, token,
+    // session and context forgotten, the listener stopped, the order gone from the screen, and the
+    // pairing dialog that cannot be left.
+    void debugMenuIsBehindThePinAndItsResetUnlinks()
+    {
+        QVERIFY(!testsupport::pairThroughDialog(_sim).isEmpty());
+        service<ToolsNavigator>().clearBackStack();
+        QVERIFY(waitUntilClosed("status"));
+        auto& terminals = service<ServiceTerminals>();
+        QTRY_VERIFY_WITH_TIMEOUT(terminals.isOperational(), 10000);
+        QTRY_VERIFY(orderLines() > 0);
+        const QString queue = queueOf(terminals.terminalId());
+        QTRY_COMPARE(_broker.consumerCount(queue), 1);
+
+        testsupport::doubleTapAt(onTheGuestColumn);
+        QTRY_VERIFY(newest("WidgetOrder_debug"));
+        tapAt(centreOf(newest("WidgetOrder_debug")));
+        enterPinAfterAWrongOne(terminals.getSettingsPin());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(service<ToolsNavigator>().topComponent(), QStringLiteral("ScreenDebug"));
+
+        QQuickItem* reset = inRoute("ScreenDebug", "reset");
+        QVERIFY(testsupport::scrollIntoView(reset));
+        tapAt(centreOf(reset));
+        QVERIFY(waitForRoute("alert"));
+        tapAt(besideTheDialogs);
+        QVERIFY(waitUntilClosed("alert"));
+        QVERIFY(service<ServicePayloads>().data());
+        QCOMPARE(service<ToolsNavigator>().topComponent(), QStringLiteral("ScreenDebug"));
+
+        tapAt(centreOf(reset));
+        QVERIFY(waitForRoute("alert"));
+        tapAt(centreOf(inRoute("alert", "WidgetAlert_button")));
+        QVERIFY(waitForRoute("connect"));
+        QVERIFY(!isTopRouteCancelable());
+        QCOMPARE(service<ToolsNavigator>().depth(), 2);
+        QVERIFY(!service<ServicePayloads>().data());
+        QVERIFY(!service<ServiceAuth>().isContainsToken());
+        QVERIFY(!terminals.connectData());
+        QVERIFY(!service<ServiceAppContext>().context());
+        QTRY_COMPARE(_broker.consumerCount(queue), 0);
+        QTRY_COMPARE(orderLines(), 0);
     }
 
     // Unlinking stops the broker listener and empties the screen behind the pairing dialog, which

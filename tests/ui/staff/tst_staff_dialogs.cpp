@@ -10,10 +10,12 @@
 #include "DialogConnect.h"
 #include "DialogSettingsPin.h"
 #include "DialogStatus.h"
+#include "LogProbe.h"
 #include "ServiceAppContext.h"
 #include "ServicePayloads.h"
 #include "ServiceRegistry.h"
 #include "ServiceTerminals.h"
+#include "SettingsPinLock.h"
 #include "SimulatedDisplay.h"
 #include "TestMain.h"
 #include "ToolsNavigator.h"
@@ -246,6 +248,88 @@ private slots:
         QCOMPARE(
             textOf(testsupport::allIn(newest("route_settings_pin"), "DialogSettingsPin_digit").value(left)),
             QString());
+    }
+
+    // The dialog draws a dot per digit, never the digit. Five wrong PINs in a row make every further try
+    // wait, 30 s and then twice as long each time; the dialog says how long and checks nothing meanwhile
+    // (not even the right PIN). The wait outlives the dialog and a restart of the lock; once it is over
+    // the right PIN opens the dialog and clears the count. No line logs a typed PIN.
+    void wrongPinsMakeTheDialogWait()
+    {
+        const QString pin = QStringLiteral("2468");
+        ConnectResponse response;
+        response.config.data = TerminalConfigData{.sessionTimeoutMinutes = 240, .settingsPin = pin};
+        service<ServiceTerminals>().setData(response);
+        auto now = std::make_shared<QDateTime>(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC));
+        const auto lockWithTestClock = [now] {
+            ServiceRegistry::instance().registerInstance<SettingsPinLock>(
+                std::make_shared<SettingsPinLock>([now] { return *now; }));
+        };
+        lockWithTestClock();
+        const auto since = std::chrono::system_clock::now();
+
+        auto result = DialogSettingsPin::show();
+        QVERIFY(waitForRoute("settings_pin"));
+        QObject* state = dialogState("settings_pin");
+        const auto tryPin = [&](const QString& typed) {
+            tapAt(centreOf(inRoute("settings_pin", "DialogSettingsPin_codeArea")));
+            QTRY_VERIFY(inRoute("settings_pin", "code_input")->hasActiveFocus());
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(testsupport::rootWindow(), Qt::Key_Backspace);
+            testsupport::typeText(typed);
+            tapAt(centreOf(inRoute("settings_pin", "DialogSettingsPin_button")));
+            QTest::qWait(300);
+        };
+        const auto error = [] { return textOf(inRoute("settings_pin", "DialogSettingsPin_error")); };
+
+        tryPin(QStringLiteral("1357"));
+        // Dots, not digits: no text item of the dialog holds a typed digit.
+        int dots = 0;
+        for (QQuickItem* dot : testsupport::allIn(newest("route_settings_pin"), "DialogSettingsPin_dot"))
+            dots += dot->isVisible() ? 1 : 0;
+        QCOMPARE(dots, 4);
+        QList<QQuickItem*> items{newest("route_settings_pin")};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items << items.at(i)->childItems();
+            if (items.at(i)->inherits("QQuickText")
+                && items.at(i)->objectName() != QLatin1String("code_input"))
+                QVERIFY2(!items.at(i)->property("text").toString().contains(QStringLiteral("1357")),
+                    qPrintable(items.at(i)->objectName()));
+        }
+        for (int miss = 2; miss <= 5; ++miss)
+            tryPin(QStringLiteral("1357"));
+        QCOMPARE(state->property("waitText").toString(), QStringLiteral("0:30"));
+        QCOMPARE(error(), QStringLiteral("Повтор через 0:30"));
+
+        // Waiting: even the right PIN is not checked.
+        tryPin(pin);
+        QVERIFY(!result.isReady());
+        QCOMPARE(state->property("waitText").toString(), QStringLiteral("0:30"));
+
+        // A new lock over the same settings (as after a restart) still waits.
+        *now = now->addSecs(20);
+        lockWithTestClock();
+        tryPin(pin);
+        QVERIFY(!result.isReady());
+        QTRY_COMPARE(state->property("waitText").toString(), QStringLiteral("0:10"));
+
+        // Over: one more miss waits twice as long, then the right PIN after that wait opens.
+        *now = now->addSecs(10);
+        tryPin(QStringLiteral("1111"));
+        QTRY_COMPARE(state->property("waitText").toString(), QStringLiteral("1:00"));
+        *now = now->addSecs(60);
+        QTRY_COMPARE(state->property("waitText").toString(), QString());
+        tryPin(pin);
+        QCOMPARE(testsupport::awaitTask(std::move(result), 5s).toString(), QStringLiteral("true"));
+        QCOMPARE(service<SettingsPinLock>().failedTries(), 0);
+
+        const QStringList misses
+            = testsupport::loggedLines(QStringLiteral("Неверный пинкод настроек"), since);
+        QCOMPARE(misses.size(), 6);
+        for (const QString& line : testsupport::loggedLines(QString(), since)) {
+            const QString message = line.section(QLatin1Char(' '), 2);
+            QVERIFY2(!message.contains(QStringLiteral("1357")) && !message.contains(pin), qPrintable(line));
+        }
     }
 
     // Unlinking asks first: a tap beside the question changes nothing. Confirmed, it erases pairing,

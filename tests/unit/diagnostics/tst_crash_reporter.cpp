@@ -1,4 +1,5 @@
 #include "CrashEvent.h"
+#include "CrashReceiver.h"
 #include "CrashReportQueue.h"
 #include "CrashReporting.h"
 #include "LogProbe.h"
@@ -20,17 +21,10 @@
 Q_DECLARE_METATYPE(CrashReporter::Level)
 
 namespace {
-constexpr auto publicKey = "0123456789abcdef0123456789abcdef";
+using testsupport::EnvelopeReceiver;
+using testsupport::publicKey;
+using testsupport::ReceivedRequest;
 
-struct ReceivedRequest {
-    QString project;
-    QHttpServerRequest::Method method;
-    QByteArray authHeader;
-    QByteArray contentType;
-    QByteArray body;
-};
-
-// Stands in for the crash-report service on loopback and keeps what it was sent.
 // A crash address on a loopback port that nobody listens on any more.
 QString unreachableDsn()
 {
@@ -39,35 +33,6 @@ QString unreachableDsn()
         qFatal("no free loopback port");
     return QStringLiteral("http://%1@127.0.0.1:%2/42").arg(QLatin1String(publicKey)).arg(closed.serverPort());
 }
-
-class EnvelopeReceiver {
-public:
-    EnvelopeReceiver()
-    {
-        _server.route(
-            "/api/<arg>/envelope/", [this](const QString& project, const QHttpServerRequest& request) {
-                requests.append({project, request.method(), request.value("X-Sentry-Auth"),
-                    request.value("Content-Type"), request.body()});
-                return QHttpServerResponse(status);
-            });
-        port = _server.listen(QHostAddress::LocalHost);
-    }
-
-    QString dsn(const QString& project = QStringLiteral("42")) const
-    {
-        return QStringLiteral("http://%1@127.0.0.1:%2/%3")
-            .arg(QLatin1String(publicKey))
-            .arg(port)
-            .arg(project);
-    }
-
-    quint16 port = 0;
-    QHttpServerResponse::StatusCode status = QHttpServerResponse::StatusCode::Ok;
-    QList<ReceivedRequest> requests;
-
-private:
-    QHttpServer _server;
-};
 
 struct Envelope {
     Json header;

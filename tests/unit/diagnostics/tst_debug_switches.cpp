@@ -68,6 +68,16 @@ private slots:
         QTest::newRow("negative") << true << "payload"
                                   << "-5"
                                   << "" << 0;
+        // Applied again at every start: a delay beyond the longest one would keep the display offline.
+        QTest::newRow("longest") << true << "payload"
+                                 << "60000"
+                                 << "payload" << 60000;
+        QTest::newRow("beyond the longest") << true << "payload"
+                                            << "3600000"
+                                            << "payload" << 60000;
+        QTest::newRow("beyond an int") << true << "payload"
+                                       << "99999999999"
+                                       << "" << 0;
     }
 
     void slowRequests()
@@ -83,6 +93,8 @@ private slots:
         debug->setSlowRequests(on);
         QCOMPARE(CompactLogInterceptor::slowRequestsUrl, expectedFragment);
         QCOMPARE(CompactLogInterceptor::slowRequestsMs, expectedMs);
+        // The on-screen marker follows the delay in force.
+        QCOMPARE(debug->slowRequestsDelayMs(), expectedMs);
 
         // Stored: after a restart the same values are in force again.
         CompactLogInterceptor::slowRequestsUrl.clear();

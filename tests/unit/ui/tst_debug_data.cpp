@@ -3,7 +3,10 @@
 
 #include "DebugPayload.h"
 #include "DebugTools.h"
+#include "ServiceAppContext.h"
+#include "ServiceRegistry.h"
 #include "TestMain.h"
+#include "ToolsEventBus.h"
 
 namespace {
 const Json orders = Json::array({Json{{"id", "a1"}, {"number", "17"}}, Json{{"id", "b2"}, {"number", "18"}}});
@@ -101,6 +104,24 @@ private slots:
         for (const DebugItem& item : home.getItems())
             keys << item.key;
         QCOMPARE(keys, QStringList({"terminalId", "config", "context", "startPayloadData"}));
+    }
+
+    // The data viewer shows the guest's phone and card number as the logs do: masked, the last two
+    // digits at most.
+    void homePayloadMasksTheGuest()
+    {
+        ServiceRegistry::instance().registerInstance(std::make_shared<ToolsEventBus>());
+        auto holder = std::make_shared<ServiceAppContext>();
+        ServiceRegistry::instance().registerInstance(holder);
+        holder->setContext(AppContext::fromJsonText(R"({"terminalId": "pos-1", "orderOpened": true,
+            "order": {"id": "o-1", "number": "42", "client": {"name": "Анна", "surname": "Смирнова",
+            "phoneNumber": "+7 916 555-83-21", "cardNumber": "4601 2345 6789 0123", "imageUrl": ""}}})"));
+        const QString shown = DebugTools::homeScreenPayload().toFilteredText({});
+        ServiceRegistry::instance().reset();
+        QVERIFY2(shown.contains(QStringLiteral("phoneNumber: ********21")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("cardNumber: ********23")));
+        QVERIFY(shown.contains(QStringLiteral("Анна")));
+        QVERIFY(!shown.contains(QStringLiteral("555-83")) && !shown.contains(QStringLiteral("6789")));
     }
 };
 

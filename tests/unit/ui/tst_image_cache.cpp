@@ -107,21 +107,35 @@ private slots:
         QVERIFY(QFile::exists(justWritten));
     }
 
+    // A design picture may name an asset; a picture of the context only an http(s) address.
     void sources_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("contextSource");
         QTest::addColumn<QString>("dishSource");
         QTest::newRow("http") << "http://cdn.test/a b.jpg"
+                              << "image://cached/http%3A%2F%2Fcdn.test%2Fa%20b.jpg"
                               << "image://cached/http%3A%2F%2Fcdn.test%2Fa%20b.jpg"
                               << "image://dish/http%3A%2F%2Fcdn.test%2Fa%20b.jpg";
         QTest::newRow("https, any case") << "HTTPS://cdn.test/p.png"
                                          << "image://cached/HTTPS%3A%2F%2Fcdn.test%2Fp.png"
+                                         << "image://cached/HTTPS%3A%2F%2Fcdn.test%2Fp.png"
                                          << "image://dish/HTTPS%3A%2F%2Fcdn.test%2Fp.png";
-        QTest::newRow("an asset stays") << "qrc:/assets/images/dish_stub.svg"
-                                        << "qrc:/assets/images/dish_stub.svg"
-                                        << "image://dish/qrc%3A%2Fassets%2Fimages%2Fdish_stub.svg";
+        QTest::newRow("an asset") << "qrc:/assets/images/dish_stub.svg"
+                                  << "qrc:/assets/images/dish_stub.svg"
+                                  << ""
+                                  << "";
+        QTest::newRow("a local file") << "file:///etc/passwd"
+                                      << "file:///etc/passwd"
+                                      << ""
+                                      << "";
+        QTest::newRow("inline bytes") << "data:image/png;base64,AAAA"
+                                      << "data:image/png;base64,AAAA"
+                                      << ""
+                                      << "";
         QTest::newRow("nothing") << ""
+                                 << ""
                                  << ""
                                  << "";
     }
@@ -129,6 +143,7 @@ private slots:
     {
         QFETCH(QString, address);
         QTEST(CachedImage::source(address), "source");
+        QTEST(CachedImage::contextSource(address), "contextSource");
         QTEST(CachedImage::dishSource(address), "dishSource");
     }
 

@@ -11,8 +11,10 @@
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include <QStandardPaths>
 
 namespace {
 // The lines the logger's buffer holds now, oldest first.
@@ -330,18 +332,16 @@ private slots:
         logs.loadLines({QStringLiteral("2026-03-01 14:05:09.000001 [I] one"),
                            QStringLiteral("2026-03-01 14:05:09.000002 [I] two")},
             std::nullopt);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(ScreenLogsState::proposedFileName());
-        QVERIFY(path.contains(QRegularExpression(QStringLiteral("logs-\\d{13}\\.txt$"))));
-        QVERIFY(logs.saveAllTo(path));
-        QFile file(path);
+        // Always into the display's own data folder, never where a dialog would point.
+        const QString saved = logs.saveAllToDataFolder();
+        QVERIFY(saved.contains(QRegularExpression(QStringLiteral("logs-\\d{13}\\.txt$"))));
+        QCOMPARE(QFileInfo(saved).absolutePath(),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absolutePath());
+        QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
             QStringLiteral("2026-03-01 14:05:09.000002 [I] two\n2026-03-01 14:05:09.000001 [I] one\n\n"));
-        // Offscreen there is no file dialog: the data folder takes the file.
-        QVERIFY(!ScreenLogsState::hasFileDialog());
-        const QString saved = logs.saveAllToDataFolder();
-        QVERIFY(QFile::exists(saved));
+        file.remove();
     }
 };
 

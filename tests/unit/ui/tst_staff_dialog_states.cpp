@@ -1,8 +1,10 @@
 #include "AsyncTest.h"
+#include "BackendFixtures.h"
 #include "DialogSettingsPin.h"
 #include "DialogSettingsPinState.h"
 #include "PlaceholderText.h"
 #include "ServiceRegistry.h"
+#include "SettingsPinLock.h"
 #include "TestMain.h"
 #include "ToolsNavigator.h"
 
@@ -15,10 +17,15 @@ class TestStaffDialogStates : public QObject {
     Q_OBJECT
 
     std::shared_ptr<ToolsNavigator> _navigator;
+    std::unique_ptr<QTemporaryDir> _dir;
 
 private slots:
     void init()
     {
+        _dir = std::make_unique<QTemporaryDir>();
+        testsupport::registerStorage(_dir->path());
+        ServiceRegistry::instance().registerLazySingleton<SettingsPinLock>(
+            [] { return std::make_shared<SettingsPinLock>(); });
         _navigator = std::make_shared<ToolsNavigator>();
         ServiceRegistry::instance().registerInstance<ToolsNavigator>(_navigator);
         _navigator->push({QStringLiteral("ScreenHome")});
