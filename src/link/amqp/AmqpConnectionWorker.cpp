@@ -1,5 +1,7 @@
 #include "AmqpConnectionWorker.h"
 
+#include "TcpConnect.h"
+
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -188,7 +190,6 @@ void AmqpConnectionWorker::closeConnection(std::shared_ptr<AmqpOutcome<bool>> ou
 
 void AmqpConnectionWorker::connectWithTries()
 {
-    _interrupted = false;
     for (int attempt = 1;; ++attempt) {
         try {
             connectOnce();
@@ -224,14 +225,9 @@ void AmqpConnectionWorker::connectOnce()
     amqp_socket_t* socket = amqp_tcp_socket_new(_connection);
     if (!socket)
         throw fail(QStringLiteral("cannot create a socket"));
+    amqp_tcp_socket_set_sockfd(
+        socket, openTcpConnection(_settings.host, _settings.port, _settings.operationTimeout, _interrupted));
     timeval timeout = toTimeval(_settings.operationTimeout);
-    const int opened
-        = amqp_socket_open_noblock(socket, _settings.host.toUtf8().constData(), _settings.port, &timeout);
-    if (opened != AMQP_STATUS_OK)
-        throw fail(QStringLiteral("cannot reach %1:%2: %3")
-                       .arg(_settings.host)
-                       .arg(_settings.port)
-                       .arg(libraryErrorText(opened)));
     amqp_set_handshake_timeout(_connection, &timeout);
     amqp_set_rpc_timeout(_connection, &timeout);
 

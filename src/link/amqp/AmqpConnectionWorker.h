@@ -39,8 +39,10 @@ public:
     void closeConnection(std::shared_ptr<AmqpOutcome<bool>> outcome);
     void setBodyReader(AmqpBodyReader reader) { _bodyReader = std::move(reader); }
 
-    // Any thread: cuts short the waits between connection tries (the client is going away).
+    // Any thread: cuts short a connect in progress, its socket connect and the waits between its tries (the
+    // client is closing or going away). A connect asked for afterwards clears it first.
     void interrupt() { _interrupted = true; }
+    void clearInterrupt() { _interrupted = false; }
 
 signals:
     void errorOccurred(const AmqpException& error);

@@ -12,7 +12,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUuid>
+
+#include <array>
+#include <optional>
 
 using namespace testsupport;
 
@@ -144,6 +148,54 @@ private slots:
         QVERIFY(clock.elapsed() >= 100);
         // Reported through the operation only: the caller decides what to do.
         QCOMPARE(errors.size(), 0);
+    }
+
+    // A broker host that never answers a connection request (here a listener whose backlog is full, so the
+    // requests are dropped): closing the client cuts the connect short instead of waiting through its tries
+    // and their time-outs (five of ten seconds), and so does destroying it.
+    void closeCutsShortAConnectToAHostThatNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("close") << false;
+        QTest::newRow("destroy") << true;
+    }
+
+    void closeCutsShortAConnectToAHostThatNeverAnswers()
+    {
+        QFETCH(bool, destroy);
+        QTcpServer silent;
+        silent.setListenBacklogSize(0);
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        silent.pauseAccepting();
+        std::array<QTcpSocket, 3> backlog;
+        for (QTcpSocket& filler : backlog)
+            filler.connectToHost(QHostAddress::LocalHost, silent.serverPort());
+        QTRY_VERIFY(backlog[0].state() == QAbstractSocket::ConnectedState);
+
+        AmqpSettings settings = displaySettings(silent.serverPort());
+        settings.connectionTries = 5;
+        settings.waitBetweenTries = std::chrono::milliseconds(1500);
+        auto client = std::make_unique<AmqpClient>(settings);
+        std::optional<AmqpException::Kind> failure;
+        auto opening = [](AmqpClient& c, std::optional<AmqpException::Kind>& kind) -> QCoro::Task<> {
+            try {
+                co_await c.openChannel();
+            } catch (const AmqpException& error) {
+                kind = error.kind();
+            }
+        }(*client, failure);
+        QTest::qWait(500);
+        QVERIFY2(!failure, "the host was meant to leave the connect unanswered");
+
+        if (destroy) {
+            QElapsedTimer clock;
+            clock.start();
+            client.reset();
+            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        } else {
+            awaitTask(client->close(), std::chrono::seconds(3));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(failure, std::optional(AmqpException::Kind::ConnectionFailed), 3000);
     }
 
     void missingQueueIsAChannelError()
