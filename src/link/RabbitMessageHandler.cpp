@@ -46,15 +46,16 @@ ServiceConnectionHealth& health()
 }
 } // namespace
 
-std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(const QByteArray& body)
+std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(
+    const QByteArray& body, qint64 droppedBodyBytes)
 {
     auto read = std::make_shared<ReadMessage>();
     read->shownBody = shownBody(body);
     try {
-        if (body.size() > maxBodyBytes)
-            throw JsonParseError(QStringLiteral("message body of %1 bytes exceeds %2 bytes")
-                                     .arg(body.size())
-                                     .arg(maxBodyBytes));
+        const qint64 size = std::max<qint64>(body.size(), droppedBodyBytes);
+        if (size > maxBodyBytes)
+            throw JsonParseError(
+                QStringLiteral("message body of %1 bytes exceeds %2 bytes").arg(size).arg(maxBodyBytes));
         read->message = RabbitMessage::fromJson(JsonDocument::parse(body).root());
     } catch (...) {
         read->failure = std::current_exception();
@@ -73,7 +74,7 @@ void RabbitMessageHandler::onMessage(const AmqpMessage& message)
     if (const Read* ahead = std::any_cast<Read>(&message.readAhead); ahead && *ahead)
         handle(**ahead);
     else
-        onMessage(message.body);
+        handle(*read(message.body, message.droppedBodyBytes));
 }
 
 void RabbitMessageHandler::onMessage(const QByteArray& body)

@@ -85,6 +85,7 @@ AmqpSettings ServiceRabbit::connectionSettings(const RabbitMQConfig& config)
     settings.password = config.password;
     settings.connectionName = QString::fromLatin1(componentKey);
     settings.waitBetweenTries = linkTimings().amqpConnectTryWait;
+    settings.maxBodyBytes = BusMessageHandler::maxBodyBytes;
     return settings;
 }
 

@@ -62,7 +62,11 @@ private:
     void turnAfterCommand();
     void poll();
     bool deliverNext(const timeval& timeout);
-    void handleFrameOutsideDelivery();
+    bool readContent(amqp_channel_t channel, AmqpMessage& message);
+    bool nextContentFrame(amqp_channel_t channel, uint8_t type, amqp_frame_t& frame);
+    void handleFrameOutsideDelivery(const amqp_frame_t& frame);
+    // The connection failed with a library status: the consumer ends, the connection is dropped.
+    void loseConnection(int status);
     void requireOpen(int channel) const;
     void runOperation(const std::function<void()>& work, std::exception_ptr* failure);
     // Sorts a failed reply; a server close is acknowledged and the channel or connection forgotten.

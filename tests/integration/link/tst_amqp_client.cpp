@@ -119,6 +119,31 @@ private slots:
         QVERIFY(_admin.deleteQueue(queue));
     }
 
+    // A body over the client's limit, in one frame or in many, is dropped unread and announced by its size;
+    // the messages around it arrive whole and in order.
+    void bodyOverTheLimitIsDroppedUnread()
+    {
+        const QString queue = freshQueue();
+        QVERIFY(_admin.declareQueue(queue));
+        AmqpSettings settings = displaySettings();
+        settings.maxBodyBytes = 200 * 1024;
+        AmqpClient client(settings);
+        QSignalSpy messages(&client, &AmqpClient::messageReceived);
+        awaitTask(startConsuming(client, queue));
+        const QList<qsizetype> sizes{10, 200 * 1024, 200 * 1024 + 1, 10, 1024 * 1024, 10};
+        for (qsizetype size : sizes)
+            QVERIFY(_admin.publish(queue, QByteArray(size, 'x')));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), sizes.size(), 10000);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const auto message = messages.at(i).at(0).value<AmqpMessage>();
+            const bool isOver = sizes.at(i) > settings.maxBodyBytes;
+            QCOMPARE(message.body.size(), isOver ? 0 : sizes.at(i));
+            QCOMPARE(message.droppedBodyBytes, isOver ? sizes.at(i) : 0);
+            QCOMPARE(message.consumerTag, queue);
+        }
+        QVERIFY(_admin.deleteQueue(queue));
+    }
+
     void connectionFailures_data()
     {
         QTest::addColumn<bool>("wrongPassword");
