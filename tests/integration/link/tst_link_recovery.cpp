@@ -25,14 +25,6 @@ ServiceRabbit& rabbit()
     return ServiceRegistry::instance().get<ServiceRabbit>();
 }
 
-// The display's connections on the broker (rabbitmqctl: seconds).
-int displayConnections()
-{
-    const QString listing = TestBroker::ctl(
-        {QStringLiteral("list_connections"), QStringLiteral("user"), QStringLiteral("--silent")});
-    return int(listing.split(QLatin1Char('\n')).filter(QString::fromLatin1(TestBroker::displayUser)).size());
-}
-
 // The terminal session of the simulator, except that it names a queue nobody made: every connect reaches
 // the broker, and every consumer set-up fails on the missing queue.
 class MissingQueueSession : public TerminalLinkSession {
@@ -284,7 +276,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rabbit().isConnected() && !rabbit().isRecovering(), 20000);
         QCOMPARE(rabbit().recoverAttempt(), 0);
         QCOMPARE(_admin.consumerCount(queue()), 1);
-        QCOMPARE(displayConnections(), 1);
+        QCOMPARE(TestBroker::displayConnections(), 1);
     }
 
     // The connection fails while the consumer set-up waits for its delay: that set-up does nothing when
@@ -375,7 +367,7 @@ private slots:
             QJsonObject{{QStringLiteral("terminal_id"), _terminalId}});
         QTRY_COMPARE_WITH_TIMEOUT(_handler->bodies.size(), before + 1, 10000);
         if (fault != QLatin1String("cut"))
-            QCOMPARE(displayConnections(), 1);
+            QCOMPARE(TestBroker::displayConnections(), 1);
         QTest::qWait(500);
         QCOMPARE(_handler->bodies.size(), before + 1);
     }
