@@ -22,30 +22,6 @@ T* registered()
     return registry.isRegistered<T>() ? &registry.get<T>() : nullptr;
 }
 
-void markConnected()
-{
-    if (auto* health = registered<BrokerHealthMarks>())
-        health->markRabbitConnected();
-}
-
-void markDisconnected()
-{
-    if (auto* health = registered<BrokerHealthMarks>())
-        health->markRabbitDisconnected();
-}
-
-void markError(const QString& error)
-{
-    if (auto* health = registered<BrokerHealthMarks>())
-        health->markRabbitError(error);
-}
-
-void forgetPrevCreatedAt()
-{
-    if (auto* handler = registered<BusMessageHandler>())
-        handler->forgetPrevCreatedAt();
-}
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -58,7 +34,7 @@ QCoro::Task<bool> asBool(QCoro::Task<> task)
 }
 } // namespace
 
-ServiceRabbit::ServiceRabbit()
+ServiceRabbit::ServiceRabbit(BrokerLinkPeers peers) : _peers(peers)
 {
     _recoverRetryTimer.setSingleShot(true);
     _disconnectRecoverTimer.setSingleShot(true);
@@ -72,6 +48,27 @@ ServiceRabbit::ServiceRabbit()
 }
 
 ServiceRabbit::~ServiceRabbit() = default;
+
+TerminalLinkSession* ServiceRabbit::_session() const
+{
+    return _peers.session ? _peers.session : registered<TerminalLinkSession>();
+}
+
+BusMessageHandler* ServiceRabbit::_handler() const
+{
+    return _peers.handler ? _peers.handler : registered<BusMessageHandler>();
+}
+
+BrokerHealthMarks* ServiceRabbit::_health() const
+{
+    return _peers.health ? _peers.health : registered<BrokerHealthMarks>();
+}
+
+void ServiceRabbit::_forgetPrevCreatedAt() const
+{
+    if (auto* handler = _handler())
+        handler->forgetPrevCreatedAt();
+}
 
 AmqpSettings ServiceRabbit::connectionSettings(const RabbitMQConfig& config)
 {
@@ -127,11 +124,11 @@ QCoro::Task<> ServiceRabbit::_startListenImpl(RabbitMQConfig config)
     co_await stopListen();
     if (!self)
         co_return;
-    forgetPrevCreatedAt();
+    _forgetPrevCreatedAt();
 
     _amqp = std::make_unique<AmqpService>(connectionSettings(config));
     AmqpService* amqp = _amqp.get();
-    if (auto* handler = registered<BusMessageHandler>())
+    if (auto* handler = _handler())
         amqp->client().setBodyReader(handler->bodyReader());
     auto start = std::make_shared<AmqpOutcome<bool>>();
     _pendingStart = start;
@@ -189,7 +186,8 @@ bool ServiceRabbit::_isCurrent(const QPointer<AmqpService>& amqp, int connectGen
 QCoro::Task<> ServiceRabbit::stopListen()
 {
     logI(QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(boolText(_isConnected)));
-    markDisconnected();
+    if (auto* health = _health())
+        health->markRabbitDisconnected();
     _recoverRetryTimer.stop();
     _disconnectRecoverTimer.stop();
     _listenGeneration += 1;
@@ -232,7 +230,7 @@ QString ServiceRabbit::_clientAndChannel() const
 
 QString ServiceRabbit::_queueName() const
 {
-    auto* session = registered<TerminalLinkSession>();
+    auto* session = _session();
     if (!session)
         throw std::logic_error("no terminal session registered: the queue name is unknown");
     return session->terminalId() + QLatin1Char('-') + QString::fromLatin1(componentKey);
@@ -241,7 +239,8 @@ QString ServiceRabbit::_queueName() const
 QCoro::Task<bool> ServiceRabbit::onConnected(QPointer<AmqpService> amqp, int connectGeneration)
 {
     logI(QStringLiteral("Подключено к AMQP серверу. ") + _clientAndChannel());
-    markConnected();
+    if (auto* health = _health())
+        health->markRabbitConnected();
     QPointer<ServiceRabbit> self(this);
     const auto stillCurrent = [&] { return self && _isCurrent(amqp, connectGeneration); };
     try {
@@ -292,7 +291,8 @@ void ServiceRabbit::_onConsumerEnded()
     } catch (const std::logic_error&) {
     }
     logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
-    markDisconnected();
+    if (auto* health = _health())
+        health->markRabbitDisconnected();
     _isConnected = false;
     [[maybe_unused]] auto running = recoverConnection();
 }
@@ -300,7 +300,8 @@ void ServiceRabbit::_onConsumerEnded()
 void ServiceRabbit::onError(const AmqpException& exception)
 {
     logE(QStringLiteral("An error occurred: %1 %2").arg(exception.toString(), _clientAndChannel()));
-    markError(exception.toString());
+    if (auto* health = _health())
+        health->markRabbitError(exception.toString());
     _isConnected = false;
     _scheduleRecoverFromDisconnect();
 }
@@ -344,8 +345,8 @@ QCoro::Task<> ServiceRabbit::_recover()
     QPointer<ServiceRabbit> self(this);
     try {
         logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
-        forgetPrevCreatedAt();
-        auto* session = registered<TerminalLinkSession>();
+        _forgetPrevCreatedAt();
+        auto* session = _session();
         if (!session)
             throw std::logic_error("no terminal session registered");
         co_await session->sendConnectForRecovery();
@@ -388,7 +389,7 @@ void ServiceRabbit::_scheduleRecoverRetry()
 
 void ServiceRabbit::onMessage(const AmqpMessage& message)
 {
-    if (auto* handler = registered<BusMessageHandler>())
+    if (auto* handler = _handler())
         handler->onMessage(message);
     else
         logD(QStringLiteral("Received ") + message.bodyText());

@@ -21,13 +21,25 @@
 // series at a time (a loss while a recovery runs or waits is only noted), the listen generation, which
 // makes events of a replaced client or consumer do nothing, and the client's connect generation, which
 // makes a consumer set-up of a failed connect do nothing.
+class BrokerHealthMarks;
+class BusMessageHandler;
+class TerminalLinkSession;
+
+// The services a broker listener works with. One left out is looked up in the service registry when it is
+// needed, as the product does; a simulation of many displays in one process gives each listener its own.
+struct BrokerLinkPeers {
+    TerminalLinkSession* session = nullptr;
+    BusMessageHandler* handler = nullptr;
+    BrokerHealthMarks* health = nullptr;
+};
+
 class ServiceRabbit : public QObject, public BrokerLink {
     Q_OBJECT
 
 public:
     static constexpr auto componentKey = "guest-screen-app";
 
-    ServiceRabbit();
+    explicit ServiceRabbit(BrokerLinkPeers peers = {});
     ~ServiceRabbit() override;
 
     // The consumer is set up.
@@ -69,8 +81,13 @@ private:
     void _scheduleRecoverRetry();
     void _failPendingStart(std::exception_ptr error);
     QString _clientAndChannel() const;
+    TerminalLinkSession* _session() const;
+    BusMessageHandler* _handler() const;
+    BrokerHealthMarks* _health() const;
+    void _forgetPrevCreatedAt() const;
     QString _queueName() const;
 
+    BrokerLinkPeers _peers;
     bool _isConnected = false;
     std::optional<RabbitMQConfig> _rabbitMqConfig;
     bool _isRecovering = false;

@@ -49,20 +49,6 @@ quint16 closedPort()
     return server.serverPort();
 }
 
-// Waits while the event loop turns; true when the condition held in time.
-template <class Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds deadline)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > deadline.count())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 qint64 median(QList<qint64> values)
 {
     if (values.isEmpty())
@@ -118,7 +104,7 @@ class TestFaultRun : public QObject {
         if (fault == QLatin1String("restart")) {
             QProcess restart;
             TestBroker::startRestart(restart);
-            QVERIFY(waitFor([&] { return restart.state() == QProcess::NotRunning; }, 180s));
+            QVERIFY(waitUntil([&] { return restart.state() == QProcess::NotRunning; }, 180s));
             QCOMPARE(restart.exitCode(), 0);
             QVERIFY(_admin.connect());
         } else if (fault == QLatin1String("close")) {
@@ -161,13 +147,13 @@ class TestFaultRun : public QObject {
         clock.start();
         inject(fault);
         const QString current = posMovesOn();
-        if (!waitFor([&] { return shownOrder() == current && rabbit().isConnected(); }, recoveryDeadline))
+        if (!waitUntil([&] { return shownOrder() == current && rabbit().isConnected(); }, recoveryDeadline))
             return round;
         round.recoverMs = clock.elapsed();
         // A dead connection's consumer (silent cut) stays on the broker until its own heartbeat check.
-        waitFor([&] { return _admin.consumerCount(_queue) == 1; }, 40s);
+        waitUntil([&] { return _admin.consumerCount(_queue) == 1; }, 40s);
         round.consumers = _admin.consumerCount(_queue);
-        waitFor([&] { return TestBroker::displayConnections() == 1; }, 40s);
+        waitUntil([&] { return TestBroker::displayConnections() == 1; }, 40s);
         round.connections = TestBroker::displayConnections();
         // The faults of the HTTP storms that the recovery did not use up must not reach the next round.
         _sim->admin("DELETE", QStringLiteral("/admin/faults"));
@@ -178,14 +164,9 @@ private slots:
     void initTestCase()
     {
         QString why;
-        if (!TestBroker::isRunning(&why))
-            QFAIL(qPrintable(why));
+        _sim = startedOnTestBroker(&why);
+        QVERIFY2(_sim, qPrintable(why));
         QVERIFY(_admin.connect());
-        SimulatorProcess::Options options;
-        options.tls = false;
-        options.broker = true;
-        _sim = std::make_unique<SimulatorProcess>(options);
-        QVERIFY2(_sim->start(&why), qPrintable(why));
         // Every connection of the display passes a proxy, which can cut or drop it.
         _proxy = std::make_unique<TcpCutProxy>(quint16(TestBroker::port()));
         _sim->admin("PUT", QStringLiteral("/admin/broker"), QJsonObject{{"port", QString::number(_proxy->port())}});
@@ -206,7 +187,7 @@ private slots:
         _queue = terminals().terminalId() + QStringLiteral("-guest-screen-app");
         awaitTask(terminals().sendConnect(false, false), 60s);
         QVERIFY(awaitTask(terminals().sendSubscribe({}), 60s));
-        QVERIFY(waitFor([&] { return rabbit().isConnected(); }, 30s));
+        QVERIFY(waitUntil([&] { return rabbit().isConnected(); }, 30s));
     }
 
     void cleanupTestCase()
@@ -281,7 +262,7 @@ private slots:
         QTest::qWait(int(outage.count()));
         _sim->admin("PUT", QStringLiteral("/admin/broker"), QJsonObject{{"port", QString::number(_proxy->port())}});
         const QString current = posMovesOn();
-        QVERIFY(waitFor([&] { return shownOrder() == current && rabbit().isConnected(); }, recoveryDeadline));
+        QVERIFY(waitUntil([&] { return shownOrder() == current && rabbit().isConnected(); }, recoveryDeadline));
 
         QList<qint64> times;
         const QJsonArray requests = _sim->requests(connectPath, "PUT");

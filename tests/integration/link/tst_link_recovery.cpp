@@ -60,13 +60,8 @@ private slots:
     void initTestCase()
     {
         QString why;
-        if (!TestBroker::isRunning(&why))
-            QFAIL(qPrintable(why));
-        SimulatorProcess::Options options;
-        options.tls = false;
-        options.broker = true;
-        _sim = std::make_unique<SimulatorProcess>(options);
-        QVERIFY2(_sim->start(&why), qPrintable(why));
+        _sim = startedOnTestBroker(&why);
+        QVERIFY2(_sim, qPrintable(why));
         QVERIFY(_admin.connect());
     }
 

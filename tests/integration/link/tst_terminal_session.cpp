@@ -117,6 +117,22 @@ class TestTerminalSession : public QObject {
         QCOMPARE(_sim->admin("PUT", "/admin/pos/subscribe", mode).status, 200);
     }
 
+    // A connected display whose subscription loop fails at every pass and shows the alert at once; the
+    // alert is prepared before the loop starts.
+    void startFailingLoopWithTheAlertDue(const std::function<void(RecordingAlert&)>& prepareAlert)
+    {
+        registerServices(LinkTimings{.subscriptionPeriod = 50ms,
+            .subscriptionRetry = 100ms,
+            .subscriptionAlertAfter = 0ms,
+            .taskPollInterval = 50ms,
+            .taskPollDeadline = 300ms});
+        prepareAlert(*_alert);
+        pair();
+        awaitTask(terminals().sendConnect(false, false));
+        setSubscribeMode({{"mode", "fail"}, {"delay_ms", 0}});
+        terminals().startSubscriptionTimer();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -479,16 +495,7 @@ private slots:
 
     void loopWithoutAlertContextRetriesLater()
     {
-        registerServices(LinkTimings{.subscriptionPeriod = 50ms,
-            .subscriptionRetry = 100ms,
-            .subscriptionAlertAfter = 0ms,
-            .taskPollInterval = 50ms,
-            .taskPollDeadline = 300ms});
-        _alert->hasContext = false;
-        pair();
-        awaitTask(terminals().sendConnect(false, false));
-        setSubscribeMode({{"mode", "fail"}, {"delay_ms", 0}});
-        terminals().startSubscriptionTimer();
+        startFailingLoopWithTheAlertDue([](RecordingAlert& alert) { alert.hasContext = false; });
         QTRY_VERIFY_WITH_TIMEOUT(
             _log->lines.filter("Не удалось показать popup: отсутствует контекст").size() >= 2, 5000);
         QVERIFY(_alert->shown.isEmpty());
@@ -498,16 +505,7 @@ private slots:
     // tries the alert again.
     void loopGoesOnWhenTheAlertCannotBeShown()
     {
-        registerServices(LinkTimings{.subscriptionPeriod = 50ms,
-            .subscriptionRetry = 100ms,
-            .subscriptionAlertAfter = 0ms,
-            .taskPollInterval = 50ms,
-            .taskPollDeadline = 300ms});
-        _alert->fails = true;
-        pair();
-        awaitTask(terminals().sendConnect(false, false));
-        setSubscribeMode({{"mode", "fail"}, {"delay_ms", 0}});
-        terminals().startSubscriptionTimer();
+        startFailingLoopWithTheAlertDue([](RecordingAlert& alert) { alert.fails = true; });
         QTRY_VERIFY_WITH_TIMEOUT(_alert->shown.size() >= 2, 5000);
         QVERIFY(_log->contains("Subscription loop pass failed"));
         QVERIFY(!terminals().isErrorPopupShown());

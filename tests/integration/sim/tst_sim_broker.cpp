@@ -26,14 +26,9 @@ private slots:
     void initTestCase()
     {
         QString why;
-        if (!TestBroker::isRunning(&why))
-            QFAIL(qPrintable(why));
+        _sim = startedOnTestBroker(&why);
+        QVERIFY2(_sim, qPrintable(why));
         QVERIFY(_admin.connect());
-        SimulatorProcess::Options options;
-        options.tls = false;
-        options.broker = true;
-        _sim = std::make_unique<SimulatorProcess>(options);
-        QVERIFY2(_sim->start(&why), qPrintable(why));
     }
 
     void init() { QCOMPARE(_sim->admin("POST", QStringLiteral("/admin/reset")).status, 200); }
