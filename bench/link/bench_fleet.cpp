@@ -67,6 +67,20 @@ qint64 brokerMemoryBytes()
         .toLongLong();
 }
 
+// The memory of the display queues' processes, summed (rabbitmqctl list_queues).
+qint64 queueMemoryBytes()
+{
+    qint64 total = 0;
+    const QString listing = TestBroker::ctl(
+        {QStringLiteral("list_queues"), QStringLiteral("name"), QStringLiteral("memory"), QStringLiteral("--silent")});
+    for (const QString& line : listing.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 2 && fields.at(0).endsWith(QLatin1String("-guest-screen-app")))
+            total += fields.at(1).toLongLong();
+    }
+    return total;
+}
+
 QString percentiles(std::vector<qint64> values)
 {
     if (values.empty())
@@ -178,12 +192,14 @@ int main(int argc, char** argv)
               .arg(clock.elapsed()));
     waitUntil([] { return false; }, 5s); // let the broker settle before it is measured
     const qint64 memoryAfter = brokerMemoryBytes();
-    print(QStringLiteral("cost connections[%1] queues[%2] brokerMemoryBefore[%3] brokerMemoryAfter[%4] perDisplayBytes[%5]")
+    print(QStringLiteral("cost connections[%1] queues[%2] brokerMemoryBefore[%3] brokerMemoryAfter[%4] perDisplayBytes[%5] "
+                         "ofWhichQueueProcessBytes[%6]")
               .arg(TestBroker::displayConnections())
               .arg(count)
               .arg(memoryBefore)
               .arg(memoryAfter)
-              .arg((memoryAfter - memoryBefore) / count));
+              .arg((memoryAfter - memoryBefore) / count)
+              .arg(queueMemoryBytes() / count));
 
     restartRound(sim, fleet, 0.2);
     restartRound(sim, fleet, 0.0);
