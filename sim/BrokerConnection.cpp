@@ -46,7 +46,10 @@ bool BrokerConnection::ensureOpen()
             QStringLiteral("login")))
         return false;
     amqp_channel_open(_connection, channel);
-    return check(amqp_get_rpc_reply(_connection), QStringLiteral("channel open"));
+    if (!check(amqp_get_rpc_reply(_connection), QStringLiteral("channel open")))
+        return false;
+    amqp_confirm_select(_connection, channel);
+    return check(amqp_get_rpc_reply(_connection), QStringLiteral("confirm select"));
 }
 
 // Any failure ends the connection: the next call starts afresh instead of sorting out channel states.
@@ -88,7 +91,7 @@ bool BrokerConnection::deleteQueue(const QString& name)
     return false;
 }
 
-bool BrokerConnection::publish(const QString& queue, const QByteArray& body)
+BrokerConnection::Published BrokerConnection::publish(const QString& queue, const QByteArray& body)
 {
     const QByteArray routingKey = queue.toUtf8();
     amqp_basic_properties_t properties;
@@ -97,15 +100,56 @@ bool BrokerConnection::publish(const QString& queue, const QByteArray& body)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureOpen())
             continue;
-        const int status = amqp_basic_publish(
-            _connection, channel, amqp_empty_bytes, bytes(routingKey), 0, 0, &properties, bytes(body));
+        const int status = amqp_basic_publish(_connection, channel, amqp_empty_bytes, bytes(routingKey),
+            /*mandatory*/ 1, 0, &properties, bytes(body));
         if (status == AMQP_STATUS_OK)
-            return true;
+            return awaitConfirm(queue);
         _lastError
             = QStringLiteral("publish to %1: %2").arg(queue, QString::fromUtf8(amqp_error_string2(status)));
         close();
     }
-    return false;
+    return Published::failed;
+}
+
+BrokerConnection::Published BrokerConnection::awaitConfirm(const QString& queue)
+{
+    bool returned = false;
+    for (;;) {
+        amqp_frame_t frame;
+        timeval wait = timeout;
+        const int status = amqp_simple_wait_frame_noblock(_connection, &frame, &wait);
+        if (status != AMQP_STATUS_OK) {
+            _lastError = QStringLiteral("publish to %1: no confirm: %2")
+                             .arg(queue, QString::fromUtf8(amqp_error_string2(status)));
+            close();
+            return Published::failed;
+        }
+        if (frame.frame_type != AMQP_FRAME_METHOD)
+            continue;
+        switch (frame.payload.method.id) {
+        case AMQP_BASIC_RETURN_METHOD: { // comes before the confirm
+            amqp_message_t message;
+            amqp_read_message(_connection, frame.channel, &message, 0);
+            amqp_destroy_message(&message);
+            returned = true;
+            break;
+        }
+        case AMQP_BASIC_ACK_METHOD:
+            if (returned)
+                _lastError = QStringLiteral("publish to %1: unroutable (no such queue)").arg(queue);
+            return returned ? Published::unroutable : Published::routed;
+        case AMQP_BASIC_NACK_METHOD:
+            _lastError = QStringLiteral("publish to %1: refused by the broker").arg(queue);
+            return Published::failed;
+        case AMQP_CHANNEL_CLOSE_METHOD:
+        case AMQP_CONNECTION_CLOSE_METHOD:
+            _lastError = QStringLiteral("publish to %1: the broker closed the channel").arg(queue);
+            close();
+            return Published::failed;
+        default:
+            break;
+        }
+    }
 }
 
 void BrokerConnection::close()

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -79,7 +80,10 @@ void BrokerSide::onSubscriptionCompleted(
 bool BrokerSide::publish(const QString& terminalId, const QString& component, const QByteArray& body)
 {
     const QString queue = queueName(terminalId, component);
-    if (!_connection.publish(queue, body)) {
+    const BrokerConnection::Published result = _connection.publish(queue, body);
+    if (result != BrokerConnection::Published::routed) {
+        if (result == BrokerConnection::Published::unroutable)
+            ++_unroutable;
         logW(QStringLiteral("broker: cannot publish to %1: %2").arg(queue, _connection.lastError()));
         return false;
     }
@@ -170,19 +174,33 @@ Json BrokerSide::publishRaw(const Json& request)
 }
 
 // rabbitmqctl closes every connection of the display's account (the simulator's own uses another
-// account and stays). It takes seconds: the admin call answers once the connections are closed.
-Json BrokerSide::closeDisplayConnections()
+// account and stays). It takes seconds: it runs as a child process while the event loop goes on serving
+// the display, and `done` learns its outcome (an empty text on success).
+void BrokerSide::closeDisplayConnections(std::function<void(const QString& failure)> done)
 {
-    QProcess ctl;
-    ctl.start(_node.ctlPath(),
+    auto* ctl = new QProcess(this);
+    auto* limit = new QTimer(ctl);
+    const auto finish = [ctl, done](const QString& failure) {
+        ctl->disconnect();
+        ctl->deleteLater();
+        if (done)
+            done(failure);
+    };
+    connect(ctl, &QProcess::finished, this, [ctl, finish](int exitCode, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && exitCode == 0
+                ? QString()
+                : QStringLiteral("rabbitmqctl failed: ") + QString::fromUtf8(ctl->readAllStandardError()));
+    });
+    connect(ctl, &QProcess::errorOccurred, this, [ctl, finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(QStringLiteral("rabbitmqctl failed to start: ") + ctl->errorString());
+    });
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, ctl, [ctl] { ctl->kill(); });
+    limit->start(60000);
+    ctl->start(_node.ctlPath(),
         {QStringLiteral("close_all_user_connections"), _node.displayUser,
             QStringLiteral("closed by the simulator")});
-    if (!ctl.waitForFinished(60000) || ctl.exitStatus() != QProcess::NormalExit || ctl.exitCode() != 0) {
-        ctl.kill();
-        ctl.waitForFinished(1000);
-        throw BadRequest(("rabbitmqctl failed: " + ctl.readAllStandardError()).toStdString());
-    }
-    return Json{{"ok", true}};
 }
 
 Json BrokerSide::state() const
@@ -191,13 +209,14 @@ Json BrokerSide::state() const
     for (const QString& queue : _queues)
         queues.push_back(queue.toStdString());
     return Json{{"port", _node.port}, {"display_user", _node.displayUser.toStdString()}, {"queues", queues},
-        {"published", _published}};
+        {"published", _published}, {"unroutable", _unroutable}};
 }
 
 void BrokerSide::reset()
 {
     _queues.clear();
     _published = 0;
+    _unroutable = 0;
 }
 
 void BrokerSide::registerRoutes(Router& router)
@@ -212,8 +231,13 @@ void BrokerSide::registerRoutes(Router& router)
         [this, ok](const HttpRequest& r, const P&) { return ok(publishConfig(requestBody(r))); });
     router.add("POST", QStringLiteral("/admin/broker/publish"),
         [this, ok](const HttpRequest& r, const P&) { return ok(publishRaw(requestBody(r))); });
-    router.add("POST", QStringLiteral("/admin/broker/close-connections"),
-        [this, ok](const HttpRequest&, const P&) { return ok(closeDisplayConnections()); });
+    router.addLater("POST", QStringLiteral("/admin/broker/close-connections"),
+        [this](const HttpRequest&, const P&, const Router::Answer& answer) {
+            closeDisplayConnections([answer](const QString& failure) {
+                answer(failure.isEmpty() ? HttpReply::json(200, Json{{"ok", true}})
+                                         : HttpReply::json(400, Json{{"error", failure.toStdString()}}));
+            });
+        });
     router.add("DELETE", QStringLiteral("/admin/broker/queues/{terminal_id}"),
         [this, ok](const HttpRequest&, const P& p) {
             return ok(deleteDisplayQueue(p.value(QStringLiteral("terminal_id"))));

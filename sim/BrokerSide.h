@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class SimulatedPos;
 class TaskStore;
 
@@ -32,8 +34,9 @@ public:
 
     // Publishes a context message (POST /admin/broker/context takes the same request).
     Json publishContext(const Json& request);
-    // The broker closes every connection of the display's account (takes seconds).
-    Json closeDisplayConnections();
+    // The broker closes every connection of the display's account; takes seconds, `done` gets an empty
+    // text once it is done, else what failed.
+    void closeDisplayConnections(std::function<void(const QString& failure)> done);
     // Deletes the queue of the display `terminalId`; throws BadRequest when the broker refuses.
     Json deleteDisplayQueue(const QString& terminalId);
 
@@ -55,4 +58,5 @@ private:
     BrokerConnection _connection;
     QStringList _queues; // made on connect, in order
     int _published = 0;
+    int _unroutable = 0; // published to a queue that did not exist (returned by the broker)
 };

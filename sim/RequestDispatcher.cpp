@@ -28,8 +28,8 @@ RequestDispatcher::RequestDispatcher(
 void RequestDispatcher::dispatch(const HttpRequest& request, ReplySlot slot)
 {
     if (isAdminPath(request.rawPath)) {
-        slot.send(
-            _admin.route(request).value_or(HttpReply::json(404, Json{{"error", "no such admin call"}})));
+        if (!_admin.dispatch(request, [slot](const HttpReply& reply) mutable { slot.send(reply); }))
+            slot.send(HttpReply::json(404, Json{{"error", "no such admin call"}}));
         return;
     }
     const int seq = _log.record(request);

@@ -110,7 +110,10 @@ void Simulator::breakDisplayLinks(const QString& action)
     }
     try {
         if (action == QLatin1String("close-connections"))
-            _brokerSide->closeDisplayConnections();
+            _brokerSide->closeDisplayConnections([](const QString& failure) {
+                if (!failure.isEmpty())
+                    logW(QStringLiteral("scenario: ") + failure);
+            });
         else
             for (const SimulatedPos::Subscriber& subscriber : _pos.subscribers())
                 _brokerSide->deleteDisplayQueue(subscriber.terminalId);

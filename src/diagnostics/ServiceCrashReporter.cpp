@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 // A report that has not gone out by then is given up: reports must not pile up behind a dead link.
 constexpr int sendTimeoutMs = 15000;
@@ -21,7 +23,10 @@ ServiceCrashReporter::ServiceCrashReporter(Options options, QObject* parent)
                                        : _options.release,
           _options.environment}
     , _queue(_options.queueDirectory)
+    , _repeats(_options.repeatWindow)
 {
+    _retryTimer.setSingleShot(true);
+    connect(&_retryTimer, &QTimer::timeout, this, &ServiceCrashReporter::sendQueued);
     if (_options.dsn.isEmpty())
         return;
     SecretMask::add(_options.dsn);
@@ -46,8 +51,14 @@ void ServiceCrashReporter::captureException(
         return;
     }
     try {
+        const std::optional<int> repeats = admit(QStringLiteral("exception"), type, message);
+        if (!repeats)
+            return;
+        QVariantMap extras = extra;
+        if (*repeats > 0)
+            extras.insert(QStringLiteral("repeats_since_last_report"), *repeats);
         const QString eventId = crashevent::newEventId();
-        deliver(eventId, crashevent::exception(eventId, type, message, stackTrace, extra, _meta),
+        deliver(eventId, crashevent::exception(eventId, type, message, stackTrace, extras, _meta),
             QStringLiteral("level[error] type[%1] message[%2]").arg(type, message));
     } catch (const std::exception& e) {
         logW(QStringLiteral("Crash report failed error[%1]").arg(QString::fromUtf8(e.what())));
@@ -62,8 +73,14 @@ void ServiceCrashReporter::captureEvent(const QString& message, Level level, con
         return;
     }
     try {
+        const std::optional<int> repeats = admit(QStringLiteral("message"), QString::number(int(level)), message);
+        if (!repeats)
+            return;
+        QVariantMap extras = extra;
+        if (*repeats > 0)
+            extras.insert(QStringLiteral("repeats_since_last_report"), *repeats);
         const QString eventId = crashevent::newEventId();
-        const Json event = crashevent::message(eventId, message, level, extra, _meta);
+        const Json event = crashevent::message(eventId, message, level, extras, _meta);
         deliver(eventId, event,
             QStringLiteral("level[%1] message[%2]")
                 .arg(QString::fromStdString(event.at("level").get<std::string>()), message));
@@ -91,6 +108,8 @@ void ServiceCrashReporter::sendQueued()
     if (!_dsn)
         return;
     for (const QString& file : _queue.pending()) {
+        if (_sending.contains(file))
+            continue;
         const QByteArray envelope = CrashReportQueue::read(file);
         if (envelope.isEmpty()) {
             CrashReportQueue::remove(file);
@@ -105,7 +124,7 @@ void ServiceCrashReporter::sendQueued()
             CrashReportQueue::remove(file);
             continue;
         }
-        logI(QStringLiteral("Sending crash report of an earlier run eventId[%1]").arg(eventId));
+        logI(QStringLiteral("Sending queued crash report eventId[%1]").arg(eventId));
         send(eventId, envelope, file);
     }
 }
@@ -137,9 +156,12 @@ void ServiceCrashReporter::send(const QString& eventId, const QByteArray& envelo
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(sendTimeoutMs);
 
+    if (!queuedFile.isEmpty())
+        _sending.insert(queuedFile);
     QNetworkReply* reply = _network.post(request, envelope);
     connect(reply, &QNetworkReply::finished, this, [this, reply, eventId, queuedFile] {
         reply->deleteLater();
+        _sending.remove(queuedFile);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool delivered = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         // A client error will not turn into a success by trying again; anything else may.
@@ -147,11 +169,33 @@ void ServiceCrashReporter::send(const QString& eventId, const QByteArray& envelo
         if (!queuedFile.isEmpty() && (delivered || refusedForGood))
             CrashReportQueue::remove(queuedFile);
         if (delivered) {
+            _retryAttempt = 0;
             if (_options.debug)
                 logD(QStringLiteral("Crash report delivered eventId[%1]").arg(eventId));
             return;
         }
         logW(QStringLiteral("Crash report not delivered eventId[%1] host[%2] status[%3] error[%4]")
                  .arg(eventId, reply->url().host(), QString::number(status), reply->errorString()));
+        if (!queuedFile.isEmpty() && !refusedForGood)
+            scheduleRetry();
     });
+}
+
+void ServiceCrashReporter::scheduleRetry()
+{
+    // One retry pending for the whole queue: the reports failing together are sent again together.
+    if (_retryTimer.isActive())
+        return;
+    const std::chrono::milliseconds doubled = _options.retryFirst * (1LL << std::min(_retryAttempt, 20));
+    const std::chrono::milliseconds wait = std::min(_options.retryMax, doubled);
+    ++_retryAttempt;
+    _retryTimer.start(wait);
+}
+
+std::optional<int> ServiceCrashReporter::admit(const QString& kind, const QString& type, const QString& message)
+{
+    const std::optional<int> repeats = _repeats.admit(kind + QLatin1Char('\n') + type + QLatin1Char('\n') + message);
+    if (!repeats)
+        logD(QStringLiteral("Crash report repeats one sent lately, counted: %1").arg(message));
+    return repeats;
 }

@@ -65,6 +65,7 @@ QCoro::Task<> ServiceLogSender::sendLogs()
         events.append(buffered.event);
 
     QString failure;
+    int status = 0;
     try {
         QNetworkRequest request{QUrl(_settings.pushUrl)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -78,19 +79,31 @@ QCoro::Task<> ServiceLogSender::sendLogs()
         QNetworkReply* reply = _network.post(request, body);
         const auto release = qScopeGuard([reply] { reply->deleteLater(); });
         co_await reply;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        status = code.toInt();
+        if (!code.isValid())
             failure = reply->errorString();
-        else if (!status.toString().startsWith(QLatin1Char('2')))
+        else if (!code.toString().startsWith(QLatin1Char('2')))
             failure = QStringLiteral("Ошибка отправки логов код(%1) [%2]")
-                          .arg(status.toString(), QString::fromUtf8(reply->readAll()));
+                          .arg(code.toString(), QString::fromUtf8(reply->read(maxAnswerBytes)));
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
     if (failure.isEmpty())
         onSuccessLogSend(snapshot);
+    else if (isFinalRejection(status, failure))
+        onRejectedLogSend(snapshot, failure);
     else
         onErrorLogSend(failure);
+}
+
+bool ServiceLogSender::isFinalRejection(int status, const QString& failure)
+{
+    // A "too far behind" answer names what the server will take: the older events are dropped and the
+    // rest is sent again.
+    if (failure.contains(QLatin1String("too far behind")) && _parseOldestAcceptableTimestamp(failure))
+        return false;
+    return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
 Json ServiceLogSender::getBody(const QList<LogEvent>& events) const
@@ -119,14 +132,35 @@ Json ServiceLogSender::getStreamLabels() const
 
 Json ServiceLogSender::logsToJson(const QList<LogEvent>& events)
 {
-    Json values = Json::array();
+    // Oldest first, as the server requires: the buffer is in logging order, which a clock set back
+    // leaves out of time order.
+    QList<const LogEvent*> ordered;
+    ordered.reserve(events.size());
     for (const LogEvent& event : events)
-        values.push_back(
-            Json::array({std::to_string(nanosecondsSinceEpoch(event.time)), event.message.toStdString()}));
+        ordered.append(&event);
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const LogEvent* left, const LogEvent* right) { return left->time < right->time; });
+    Json values = Json::array();
+    for (const LogEvent* event : ordered)
+        values.push_back(Json::array(
+            {std::to_string(nanosecondsSinceEpoch(event->time)), shippedLine(event->message).toStdString()}));
     return values;
 }
 
+QString ServiceLogSender::shippedLine(const QString& message)
+{
+    if (message.size() <= maxShippedLineChars)
+        return message;
+    return message.first(maxShippedLineChars) + QStringLiteral("… [%1 chars]").arg(message.size());
+}
+
 void ServiceLogSender::onSuccessLogSend(const QList<Buffered>& sent)
+{
+    _removeSent(sent);
+    updateTimer();
+}
+
+void ServiceLogSender::_removeSent(const QList<Buffered>& sent)
 {
     for (const Buffered& event : sent) {
         const auto at = std::find_if(
@@ -134,6 +168,13 @@ void ServiceLogSender::onSuccessLogSend(const QList<Buffered>& sent)
         if (at != _buffer.end())
             _buffer.erase(at);
     }
+}
+
+void ServiceLogSender::onRejectedLogSend(const QList<Buffered>& sent, const QString& error)
+{
+    // Sending the same batch again would be refused the same way, every interval, for ever.
+    _removeSent(sent);
+    logE(QStringLiteral("Пакет логов отклонён сервером и удалён событий[%1] [%2]").arg(sent.size()).arg(error));
     updateTimer();
 }
 

@@ -31,12 +31,18 @@ struct LogStreamLabels {
 // Ships every log event of the running display to the log server in batches. Events stay in memory
 // (at most 1001, the newest) until the server has accepted them; one push at a time, the next one
 // a push interval after the previous ended. Events older than a day are dropped before each push, and
-// a "too far behind" answer drops the events the server will never accept.
+// a "too far behind" answer drops the events the server will never accept. A batch refused for good (a
+// 4xx answer other than 408 and 429) is dropped with one log line, so it does not block the ones after it;
+// lines are sent oldest first and each is cut to a length the server takes.
 class ServiceLogSender {
 public:
     static constexpr int maxBufferedEvents = 1000; // one more is appended after the trim
     static constexpr std::chrono::hours maxEventAge{24};
     static constexpr auto tenant = "guest-screen";
+    // Longer lines are cut (with their length noted): the server refuses an entry that is too long.
+    static constexpr qsizetype maxShippedLineChars = 16 * 1024;
+    // The part of a refusal's answer that goes into the log line.
+    static constexpr qint64 maxAnswerBytes = 1024;
 
     using LabelSource = std::function<LogStreamLabels()>;
 
@@ -53,6 +59,7 @@ public:
     Json getStream(const QList<LogEvent>& events) const;
     Json getStreamLabels() const;
     static Json logsToJson(const QList<LogEvent>& events);
+    static QString shippedLine(const QString& message);
 
     static std::optional<std::chrono::system_clock::time_point> _parseOldestAcceptableTimestamp(
         const QString& text);
@@ -68,7 +75,10 @@ private:
     };
 
     void onSuccessLogSend(const QList<Buffered>& sent);
+    void onRejectedLogSend(const QList<Buffered>& sent, const QString& error);
     void onErrorLogSend(const QString& error);
+    static bool isFinalRejection(int status, const QString& failure);
+    void _removeSent(const QList<Buffered>& sent);
     void _removeOldLogs();
     void _removeLogsOlderThanAcceptableTime(const QString& errorText);
 

@@ -58,6 +58,7 @@ QCoro::Task<> AmqpService::connect()
 QCoro::Task<> AmqpService::close()
 {
     _isClosed = true;
+    ++_connectGeneration;
     _reconnectTimer.stop();
     _channel.reset();
     co_await _client->close();
@@ -69,6 +70,7 @@ void AmqpService::_onClientConnectedAndChannelCreated(int channel)
     _remainingBudget = seriesBudget;
     _isReconnecting = false;
     _reconnectAttempt = 0;
+    ++_connectGeneration;
     amqpLog(QStringLiteral("\x1b[32m AMQP client Connected channel[%1:%2]")
                 .arg(identityOf(*_client))
                 .arg(channel));
@@ -84,10 +86,12 @@ void AmqpService::_handleError(const AmqpException& exception)
                     .arg(_remainingBudget));
     if (_isClosed)
         return;
+    ++_connectGeneration;
+    QPointer<AmqpService> self(this);
     if (onErrorCallback)
         onErrorCallback(exception);
     // A heartbeat failure needs no reconnect of its own here: the consumer's end starts the recovery.
-    if (exception.kind() != AmqpException::Kind::Heartbeat) {
+    if (self && reconnectsItself && exception.kind() != AmqpException::Kind::Heartbeat) {
         [[maybe_unused]] auto running = _reconnect(); // runs on by itself
     }
 }

@@ -12,7 +12,8 @@
 
 // One broker client with its own reconnect series: a failed connect is retried four times 1.5 s apart,
 // then after a one-minute pause a fresh series starts. A successful connect resets the series. ServiceRabbit
-// owns exactly one at a time and closes it before it makes the next, so there is never a second client.
+// owns exactly one at a time and closes it before it makes the next, so there is never a second client;
+// it recovers the whole link itself and switches the client's own series off (reconnectsItself).
 class AmqpService : public QObject {
     Q_OBJECT
 
@@ -28,6 +29,12 @@ public:
     int remainingBudget() const { return _remainingBudget; }
     bool isReconnecting() const { return _isReconnecting; }
     int reconnectAttempt() const { return _reconnectAttempt; }
+    // Changes with every connect, every failure and the close: work begun for one connect (the consumer
+    // set-up after the connect delay) compares it and does nothing once it has changed.
+    int connectGeneration() const { return _connectGeneration; }
+
+    // false: a failure is only reported, and the owner decides when to connect again.
+    bool reconnectsItself = true;
 
     std::function<void()> onConnectedCallback;
     std::function<void()> onDisconnectedCallback;
@@ -52,6 +59,7 @@ private:
     int _remainingBudget = seriesBudget;
     bool _isReconnecting = false;
     int _reconnectAttempt = 0;
+    int _connectGeneration = 0;
     bool _isClosed = false;
     // The pending reconnect comes after the pause that ends a series: it starts a fresh budget.
     bool _pauseEndsSeries = false;

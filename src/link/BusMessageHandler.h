@@ -11,6 +11,10 @@
 // service registry as BusMessageHandler.
 class BusMessageHandler {
 public:
+    // Larger bodies are dropped unread by the broker client; a context with a long order is a few tens of
+    // kilobytes.
+    static constexpr qsizetype maxBodyBytes = 1024 * 1024;
+
     virtual ~BusMessageHandler() = default;
 
     // One delivered message, on the GUI thread, in delivery order, each before the next. Must not throw:

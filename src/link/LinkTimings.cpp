@@ -2,8 +2,10 @@
 
 #include "ServiceRegistry.h"
 
+#include <QRandomGenerator>
 #include <QTimeZone>
 
+#include <cmath>
 #include <cstdlib>
 
 LinkTimings linkTimings()
@@ -44,4 +46,10 @@ QDateTime LinkTimings::currentLocalTime()
     if (!zone.isValid())
         return QDateTime::currentDateTime();
     return QDateTime::fromMSecsSinceEpoch(now, zone);
+}
+
+std::chrono::milliseconds jittered(std::chrono::milliseconds wait, double jitter)
+{
+    const double factor = 1.0 + jitter * (2.0 * QRandomGenerator::global()->generateDouble() - 1.0);
+    return std::chrono::milliseconds(std::llround(double(wait.count()) * factor));
 }

@@ -19,6 +19,10 @@ struct LinkTimings {
     std::chrono::milliseconds recoverAfterDisconnect = std::chrono::seconds(2);
     // One step of the recovery back-off, which waits 2, 4, 8, 16, 32, then 60 steps.
     std::chrono::milliseconds recoverBackoffStep = std::chrono::seconds(1);
+    // Each recovery wait (after a loss, between retries) is moved by up to this fraction either way, at
+    // random: displays that lost the broker in the same second then do not all come back in the same one.
+    // 0 gives the exact waits.
+    double recoverJitter = 0.2;
     // The subscription loop: the next run after a good one, the retry after a failed one, and how long
     // failures may last before the error alert is shown.
     std::chrono::milliseconds subscriptionPeriod = std::chrono::seconds(60);
@@ -40,3 +44,5 @@ struct LinkTimings {
 LinkTimings linkTimings();
 // The current local time of the registered clock.
 QDateTime linkNow();
+// The wait moved at random by up to `jitter` (a fraction) either way.
+std::chrono::milliseconds jittered(std::chrono::milliseconds wait, double jitter);

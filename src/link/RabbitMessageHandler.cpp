@@ -45,14 +45,15 @@ ServiceConnectionHealth& health()
 }
 } // namespace
 
-std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(const QByteArray& body)
+std::shared_ptr<const RabbitMessageHandler::ReadMessage> RabbitMessageHandler::read(
+    const QByteArray& body, qint64 droppedBodyBytes)
 {
     auto read = std::make_shared<ReadMessage>();
     try {
-        if (body.size() > maxBodyBytes)
-            throw JsonParseError(QStringLiteral("message body of %1 bytes exceeds %2 bytes")
-                                     .arg(body.size())
-                                     .arg(maxBodyBytes));
+        const qint64 size = std::max<qint64>(body.size(), droppedBodyBytes);
+        if (size > maxBodyBytes)
+            throw JsonParseError(
+                QStringLiteral("message body of %1 bytes exceeds %2 bytes").arg(size).arg(maxBodyBytes));
         const JsonDocument document = JsonDocument::parse(body);
         read->shownBody = shownBody(document.root(), body);
         read->message = RabbitMessage::fromJson(document.root());
@@ -75,7 +76,7 @@ void RabbitMessageHandler::onMessage(const AmqpMessage& message)
     if (const Read* ahead = std::any_cast<Read>(&message.readAhead); ahead && *ahead)
         handle(**ahead);
     else
-        onMessage(message.body);
+        handle(*read(message.body, message.droppedBodyBytes));
 }
 
 void RabbitMessageHandler::onMessage(const QByteArray& body)

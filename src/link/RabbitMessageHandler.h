@@ -17,9 +17,6 @@
 // a message that cannot be read is logged, counted and dropped, so consumption never stops.
 class RabbitMessageHandler : public BusMessageHandler {
 public:
-    // Larger bodies are refused unread; a context with a long order is a few tens of kilobytes.
-    static constexpr qsizetype maxBodyBytes = 1024 * 1024;
-
     // The ignore reasons, as counted by the health monitor.
     static constexpr auto ignoredWrongAddress = "несовпадение_terminal_или_component";
     static constexpr auto ignoredOtherTerminal = "несовпадение_payload_terminal";
@@ -34,7 +31,8 @@ public:
         std::optional<RabbitMessage> message;
         std::exception_ptr failure;
     };
-    static std::shared_ptr<const ReadMessage> read(const QByteArray& body);
+    // A body over maxBodyBytes (also one the client dropped unread, of droppedBodyBytes) is refused.
+    static std::shared_ptr<const ReadMessage> read(const QByteArray& body, qint64 droppedBodyBytes = 0);
 
     // Uses the message's body as read ahead on the broker client's thread when there is one.
     void onMessage(const AmqpMessage& message) override;

@@ -22,30 +22,6 @@ T* registered()
     return registry.isRegistered<T>() ? &registry.get<T>() : nullptr;
 }
 
-void markConnected()
-{
-    if (auto* health = registered<BrokerHealthMarks>())
-        health->markRabbitConnected();
-}
-
-void markDisconnected()
-{
-    if (auto* health = registered<BrokerHealthMarks>())
-        health->markRabbitDisconnected();
-}
-
-void markError(const QString& error)
-{
-    if (auto* health = registered<BrokerHealthMarks>())
-        health->markRabbitError(error);
-}
-
-void forgetPrevCreatedAt()
-{
-    if (auto* handler = registered<BusMessageHandler>())
-        handler->forgetPrevCreatedAt();
-}
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -58,23 +34,41 @@ QCoro::Task<bool> asBool(QCoro::Task<> task)
 }
 } // namespace
 
-ServiceRabbit::ServiceRabbit()
+ServiceRabbit::ServiceRabbit(BrokerLinkPeers peers) : _peers(peers)
 {
     _recoverRetryTimer.setSingleShot(true);
     _disconnectRecoverTimer.setSingleShot(true);
-    connect(&_recoverRetryTimer, &QTimer::timeout, this, [this] {
+    const auto recoverIfStillDown = [this] {
         if (!_isDisposed && !_isConnected) {
-            [[maybe_unused]] auto running = recoverConnection();
+            [[maybe_unused]] auto running = _recover();
         }
-    });
-    connect(&_disconnectRecoverTimer, &QTimer::timeout, this, [this] {
-        if (!_isDisposed && !_isConnected) {
-            [[maybe_unused]] auto running = recoverConnection();
-        }
-    });
+    };
+    connect(&_recoverRetryTimer, &QTimer::timeout, this, recoverIfStillDown);
+    connect(&_disconnectRecoverTimer, &QTimer::timeout, this, recoverIfStillDown);
 }
 
 ServiceRabbit::~ServiceRabbit() = default;
+
+TerminalLinkSession* ServiceRabbit::_session() const
+{
+    return _peers.session ? _peers.session : registered<TerminalLinkSession>();
+}
+
+BusMessageHandler* ServiceRabbit::_handler() const
+{
+    return _peers.handler ? _peers.handler : registered<BusMessageHandler>();
+}
+
+BrokerHealthMarks* ServiceRabbit::_health() const
+{
+    return _peers.health ? _peers.health : registered<BrokerHealthMarks>();
+}
+
+void ServiceRabbit::_forgetPrevCreatedAt() const
+{
+    if (auto* handler = _handler())
+        handler->forgetPrevCreatedAt();
+}
 
 AmqpSettings ServiceRabbit::connectionSettings(const RabbitMQConfig& config)
 {
@@ -88,6 +82,7 @@ AmqpSettings ServiceRabbit::connectionSettings(const RabbitMQConfig& config)
     settings.password = config.password;
     settings.connectionName = QString::fromLatin1(componentKey);
     settings.waitBetweenTries = linkTimings().amqpConnectTryWait;
+    settings.maxBodyBytes = BusMessageHandler::maxBodyBytes;
     return settings;
 }
 
@@ -129,26 +124,22 @@ QCoro::Task<> ServiceRabbit::_startListenImpl(RabbitMQConfig config)
     co_await stopListen();
     if (!self)
         co_return;
-    forgetPrevCreatedAt();
+    _forgetPrevCreatedAt();
 
     _amqp = std::make_unique<AmqpService>(connectionSettings(config));
     AmqpService* amqp = _amqp.get();
-    if (auto* handler = registered<BusMessageHandler>())
+    if (auto* handler = _handler())
         amqp->client().setBodyReader(handler->bodyReader());
     auto start = std::make_shared<AmqpOutcome<bool>>();
     _pendingStart = start;
     QCoro::Task<bool> started = AmqpOutcome<bool>::waitFor(start);
 
-    // Installed for the life of this client: later connects (after its own reconnects) set up the consumer
-    // again, later errors recover again.
+    // The recovery series below is the one way back after a failure: the client's own reconnects would only
+    // double the broker's connects, and the recovery replaces the client anyway.
+    amqp->reconnectsItself = false;
+    // Installed for the life of this client: a later error recovers again.
     amqp->onConnectedCallback = [this, amqp = QPointer<AmqpService>(amqp), start] {
         [[maybe_unused]] auto running = _setUpAfterConnect(amqp, start);
-    };
-    amqp->onDisconnectedCallback = [this, start] {
-        onDisconnected();
-        if (!start->isSettled())
-            start->fail(std::make_exception_ptr(AmqpException(
-                AmqpException::Kind::Connection, QStringLiteral("Отключено от AMQP сервера."))));
     };
     amqp->onErrorCallback = [this, start](const AmqpException& exception) {
         onError(exception);
@@ -166,24 +157,37 @@ QCoro::Task<> ServiceRabbit::_setUpAfterConnect(
     QPointer<AmqpService> amqp, std::shared_ptr<AmqpOutcome<bool>> start)
 {
     QPointer<ServiceRabbit> self(this);
+    const int connectGeneration = amqp->connectGeneration();
     co_await QCoro::sleepFor(linkTimings().consumerSetupDelay);
-    // A client replaced or closed meanwhile sets up nothing; its start was failed by stopListen.
-    if (!self || !amqp || amqp != _amqp.get())
+    // A client replaced or closed meanwhile, or a connect that failed during the delay, sets up nothing:
+    // its start was failed by stopListen or by the error, which also took care of the recovery.
+    if (!self || !_isCurrent(amqp, connectGeneration))
         co_return;
     try {
-        co_await onConnected();
-        if (!start->isSettled())
+        if (co_await onConnected(amqp, connectGeneration) && !start->isSettled())
             start->succeed(true);
     } catch (...) {
         if (!start->isSettled())
             start->fail(std::current_exception());
+        // The connection may be fine while the consumer is not: without a recovery the link would stay
+        // down until the next ping validation. A client closed meanwhile was closed on purpose.
+        if (self && amqp && amqp == _amqp.get()) {
+            _isConnected = false;
+            _scheduleRecoverFromDisconnect();
+        }
     }
+}
+
+bool ServiceRabbit::_isCurrent(const QPointer<AmqpService>& amqp, int connectGeneration) const
+{
+    return amqp && amqp == _amqp.get() && amqp->connectGeneration() == connectGeneration;
 }
 
 QCoro::Task<> ServiceRabbit::stopListen()
 {
     logI(QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(boolText(_isConnected)));
-    markDisconnected();
+    if (auto* health = _health())
+        health->markRabbitDisconnected();
     _recoverRetryTimer.stop();
     _disconnectRecoverTimer.stop();
     _listenGeneration += 1;
@@ -226,22 +230,19 @@ QString ServiceRabbit::_clientAndChannel() const
 
 QString ServiceRabbit::_queueName() const
 {
-    auto* session = registered<TerminalLinkSession>();
+    auto* session = _session();
     if (!session)
         throw std::logic_error("no terminal session registered: the queue name is unknown");
     return session->terminalId() + QLatin1Char('-') + QString::fromLatin1(componentKey);
 }
 
-QCoro::Task<> ServiceRabbit::onConnected()
+QCoro::Task<bool> ServiceRabbit::onConnected(QPointer<AmqpService> amqp, int connectGeneration)
 {
     logI(QStringLiteral("Подключено к AMQP серверу. ") + _clientAndChannel());
-    markConnected();
-    _isConnected = true;
-    _recoverAttempt = 0;
-    _recoverRetryTimer.stop();
+    if (auto* health = _health())
+        health->markRabbitConnected();
     QPointer<ServiceRabbit> self(this);
-    const QPointer<AmqpService> amqp = _amqp.get();
-    const auto stillCurrent = [&] { return self && amqp && amqp == _amqp.get(); };
+    const auto stillCurrent = [&] { return self && _isCurrent(amqp, connectGeneration); };
     try {
         if (!amqp)
             throw AmqpException(AmqpException::Kind::Fatal, QStringLiteral("no broker client"));
@@ -250,7 +251,7 @@ QCoro::Task<> ServiceRabbit::onConnected()
             logI(QStringLiteral("Missing channel"));
             const int channel = co_await amqp->client().openChannel();
             if (!stillCurrent())
-                co_return;
+                co_return false;
             amqp->setChannel(channel);
             logI(QStringLiteral("onChannel ") + amqp->client().identity() + QLatin1Char(':')
                 + QString::number(channel));
@@ -259,11 +260,11 @@ QCoro::Task<> ServiceRabbit::onConnected()
             = amqp->client().identity() + QLatin1Char(':') + QString::number(*amqp->channel());
         co_await amqp->client().declareQueuePassive(queue);
         if (!stillCurrent())
-            co_return;
+            co_return false;
         logI(QStringLiteral("onQueue Channel %1 name %2").arg(channel, queue));
         co_await amqp->client().consume(queue, queue);
         if (!stillCurrent())
-            co_return;
+            co_return false;
         _listenGeneration += 1;
         _consumerGeneration = _listenGeneration;
         logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channel, queue));
@@ -271,6 +272,12 @@ QCoro::Task<> ServiceRabbit::onConnected()
         logE(QStringLiteral("Error: ") + AnyError::current().toString());
         throw;
     }
+    // Only a running consumer makes the link connected and ends the recovery series.
+    _isConnected = true;
+    _recoverAttempt = 0;
+    _recoverRetryTimer.stop();
+    _disconnectRecoverTimer.stop();
+    co_return true;
 }
 
 void ServiceRabbit::_onConsumerEnded()
@@ -284,23 +291,17 @@ void ServiceRabbit::_onConsumerEnded()
     } catch (const std::logic_error&) {
     }
     logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
-    markDisconnected();
+    if (auto* health = _health())
+        health->markRabbitDisconnected();
     _isConnected = false;
     [[maybe_unused]] auto running = recoverConnection();
-}
-
-void ServiceRabbit::onDisconnected()
-{
-    logI(QStringLiteral("Отключено от AMQP сервера. ") + _clientAndChannel());
-    markDisconnected();
-    _isConnected = false;
-    _scheduleRecoverFromDisconnect();
 }
 
 void ServiceRabbit::onError(const AmqpException& exception)
 {
     logE(QStringLiteral("An error occurred: %1 %2").arg(exception.toString(), _clientAndChannel()));
-    markError(exception.toString());
+    if (auto* health = _health())
+        health->markRabbitError(exception.toString());
     _isConnected = false;
     _scheduleRecoverFromDisconnect();
 }
@@ -313,10 +314,25 @@ void ServiceRabbit::_scheduleRecoverFromDisconnect()
         _lossDuringRecovery = true;
         return;
     }
-    _disconnectRecoverTimer.start(linkTimings().recoverAfterDisconnect);
+    // A recovery is already on its way (the first loss's, or the back-off's next retry): a further loss
+    // only joins it. Restarting the wait here made every error of a failing connect a fresh series.
+    if (_recoverRetryTimer.isActive() || _disconnectRecoverTimer.isActive())
+        return;
+    _disconnectRecoverTimer.start(jittered(linkTimings().recoverAfterDisconnect, linkTimings().recoverJitter));
 }
 
 QCoro::Task<> ServiceRabbit::recoverConnection()
+{
+    // Asked for from outside the series (a failed ping validation, the consumer's end): a recovery that
+    // already waits for its turn is the one to run, so that the back-off holds.
+    if (_recoverRetryTimer.isActive() || _disconnectRecoverTimer.isActive()) {
+        logI(QStringLiteral("Rabbit recoverConnection: восстановление уже запланировано"));
+        co_return;
+    }
+    co_await _recover();
+}
+
+QCoro::Task<> ServiceRabbit::_recover()
 {
     if (_isDisposed)
         co_return;
@@ -329,8 +345,8 @@ QCoro::Task<> ServiceRabbit::recoverConnection()
     QPointer<ServiceRabbit> self(this);
     try {
         logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
-        forgetPrevCreatedAt();
-        auto* session = registered<TerminalLinkSession>();
+        _forgetPrevCreatedAt();
+        auto* session = _session();
         if (!session)
             throw std::logic_error("no terminal session registered");
         co_await session->sendConnectForRecovery();
@@ -367,12 +383,13 @@ void ServiceRabbit::_scheduleRecoverRetry()
     logI(QStringLiteral("Rabbit recoverConnection: планируем повтор attempt[%1] delaySec[%2]")
              .arg(n + 1)
              .arg(steps));
-    _recoverRetryTimer.start(steps * linkTimings().recoverBackoffStep);
+    const LinkTimings timings = linkTimings();
+    _recoverRetryTimer.start(jittered(steps * timings.recoverBackoffStep, timings.recoverJitter));
 }
 
 void ServiceRabbit::onMessage(const AmqpMessage& message)
 {
-    if (auto* handler = registered<BusMessageHandler>())
+    if (auto* handler = _handler())
         handler->onMessage(message);
     else
         logD(QStringLiteral("Received ") + message.bodyText());

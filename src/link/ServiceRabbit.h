@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -17,15 +18,28 @@
 // the consumer whenever the client connects, hands every delivery to the BusMessageHandler, and recovers
 // the whole link (HTTP connect, broker, subscription) after a disconnect or a consumer failure, with
 // exponential back-off. Guards: one start at a time (a second caller joins the running one), one recovery
-// at a time, one pending retry, and the listen generation, which makes events of a replaced client or
-// consumer do nothing.
+// series at a time (a loss while a recovery runs or waits is only noted), the listen generation, which
+// makes events of a replaced client or consumer do nothing, and the client's connect generation, which
+// makes a consumer set-up of a failed connect do nothing.
+class BrokerHealthMarks;
+class BusMessageHandler;
+class TerminalLinkSession;
+
+// The services a broker listener works with. One left out is looked up in the service registry when it is
+// needed, as the product does; a simulation of many displays in one process gives each listener its own.
+struct BrokerLinkPeers {
+    TerminalLinkSession* session = nullptr;
+    BusMessageHandler* handler = nullptr;
+    BrokerHealthMarks* health = nullptr;
+};
+
 class ServiceRabbit : public QObject, public BrokerLink {
     Q_OBJECT
 
 public:
     static constexpr auto componentKey = "guest-screen-app";
 
-    ServiceRabbit();
+    explicit ServiceRabbit(BrokerLinkPeers peers = {});
     ~ServiceRabbit() override;
 
     // The consumer is set up.
@@ -41,10 +55,11 @@ public:
     // first. A call while a start runs waits for that start (and its outcome) instead.
     QCoro::Task<> startListen(RabbitMQConfig config) override;
     QCoro::Task<> stopListen() override;
-    QCoro::Task<> onConnected();
-    void onDisconnected();
+    // Sets up the queue and the consumer for one connect of the client; false when that connect is gone
+    // meanwhile (nothing was set up). The link is connected once the consumer is up.
+    QCoro::Task<bool> onConnected(QPointer<AmqpService> amqp, int connectGeneration);
     void onError(const AmqpException& exception);
-    // HTTP connect + subscribe; also started by the ping validation.
+    // HTTP connect + subscribe; also started by the ping validation. Joins a recovery already scheduled.
     QCoro::Task<> recoverConnection() override;
     void onMessage(const AmqpMessage& message);
     QCoro::Task<> onDispose();
@@ -57,14 +72,22 @@ public:
 
 private:
     QCoro::Task<> _startListenImpl(RabbitMQConfig config);
+    // One step of the recovery series: HTTP connect + subscribe, a retry scheduled when it fails.
+    QCoro::Task<> _recover();
     QCoro::Task<> _setUpAfterConnect(QPointer<AmqpService> amqp, std::shared_ptr<AmqpOutcome<bool>> start);
+    bool _isCurrent(const QPointer<AmqpService>& amqp, int connectGeneration) const;
     void _onConsumerEnded();
     void _scheduleRecoverFromDisconnect();
     void _scheduleRecoverRetry();
     void _failPendingStart(std::exception_ptr error);
     QString _clientAndChannel() const;
+    TerminalLinkSession* _session() const;
+    BusMessageHandler* _handler() const;
+    BrokerHealthMarks* _health() const;
+    void _forgetPrevCreatedAt() const;
     QString _queueName() const;
 
+    BrokerLinkPeers _peers;
     bool _isConnected = false;
     std::optional<RabbitMQConfig> _rabbitMqConfig;
     bool _isRecovering = false;

@@ -22,6 +22,7 @@
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <cmath>
@@ -415,19 +416,18 @@ QCoro::Task<> ServiceTerminals::showSubscriptionErrorPopup(AnyError error)
     }
     _isErrorPopupShown = true;
     _subscriptionTimer.stop();
-    std::optional<AnyError> failure;
-    try {
-        const QString details = error.toString();
-        co_await registry.get<SubscriptionAlert>().showErrorRetry(details);
-    } catch (...) {
-        failure = AnyError::current();
-    }
-    _isErrorPopupShown = false;
-    if (failure)
-        failure->rethrow();
+    // However the alert ends, the loop goes on: at once after its retry, else (the alert could not be
+    // shown) with the usual retry; a loop left without its next pass would ping and renew no more.
+    bool isRetried = false;
+    const auto goOn = qScopeGuard([this, &isRetried] {
+        _isErrorPopupShown = false;
+        scheduleLoopRun(isRetried ? std::chrono::milliseconds(0) : linkTimings().subscriptionRetry);
+    });
+    const QString details = error.toString();
+    co_await registry.get<SubscriptionAlert>().showErrorRetry(details);
     // The alert closed through its retry: a fresh pass of the loop (not nested in this one, so hours of
     // retries do not pile up), which may show the alert again.
-    scheduleLoopRun(std::chrono::milliseconds(0));
+    isRetried = true;
 }
 
 bool ServiceTerminals::isOperational() const

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPromise>
+#include <QScopeGuard>
 
 namespace {
 ServiceConnectionHealth& health()
@@ -45,9 +46,12 @@ QCoro::Task<> ServiceTerminals::sendPing()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     _pingValidation = done->future();
+    // Also when the validation throws: a guard left set would keep every later validation waiting on it.
+    const auto finished = qScopeGuard([this, done] {
+        _pingValidation.reset();
+        done->finish();
+    });
     co_await runPingValidation();
-    _pingValidation.reset();
-    done->finish();
 }
 
 QCoro::Task<> ServiceTerminals::runPingValidation()

@@ -67,4 +67,18 @@ inline void awaitTask(QCoro::Task<> task, std::chrono::milliseconds deadline = s
     awaitTask<bool>(wrapped(std::move(task)), deadline, stats);
 }
 
+// Keeps the event loop turning until the condition holds; false when the deadline passed first.
+template <class Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds deadline)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > deadline.count())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 } // namespace testsupport

@@ -354,4 +354,19 @@ private:
     quint16 _httpsPort = 0;
 };
 
+// A simulator on plain HTTP whose broker side works on the running test broker (TestBroker.h); null,
+// with the reason, when the broker is not running or the simulator does not start.
+inline std::unique_ptr<SimulatorProcess> startedOnTestBroker(QString* why)
+{
+    if (!TestBroker::isRunning(why))
+        return nullptr;
+    SimulatorProcess::Options options;
+    options.tls = false;
+    options.broker = true;
+    auto sim = std::make_unique<SimulatorProcess>(options);
+    if (!sim->start(why))
+        return nullptr;
+    return sim;
+}
+
 } // namespace testsupport

@@ -55,6 +55,14 @@ public:
         return succeeded ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
     }
 
+    // The connections of the display's account on the node (rabbitmqctl: seconds).
+    static int displayConnections()
+    {
+        const QString listing
+            = ctl({QStringLiteral("list_connections"), QStringLiteral("user"), QStringLiteral("--silent")});
+        return int(listing.split(QLatin1Char('\n')).filter(QString::fromLatin1(displayUser)).size());
+    }
+
     // Starts stopping and starting the node on the same port with the same data (tens of seconds); the
     // caller keeps its event loop turning until the process ends.
     static void startRestart(QProcess& process)

@@ -79,6 +79,9 @@ QString AmqpClient::identity() const
 
 QCoro::Task<int> AmqpClient::openChannel()
 {
+    // Cleared as the connect is asked for, not as it starts: a close asked for in between still cuts it.
+    if (_worker)
+        _worker->clearInterrupt();
     return onWorker<int>(
         _worker, [](AmqpConnectionWorker& worker, auto outcome) { worker.openChannel(outcome); });
 }
@@ -118,6 +121,9 @@ QCoro::Task<> AmqpClient::closeChannel()
 
 QCoro::Task<> AmqpClient::close()
 {
+    // The close waits behind a connect in progress on the worker's thread: that connect gives up at once.
+    if (_worker)
+        _worker->interrupt();
     return done(onWorker<bool>(
         _worker, [](AmqpConnectionWorker& worker, auto outcome) { worker.closeConnection(outcome); }));
 }

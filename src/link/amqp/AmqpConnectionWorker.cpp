@@ -1,10 +1,14 @@
 #include "AmqpConnectionWorker.h"
 
+#include "TcpConnect.h"
+
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThread>
 
 #include <amqp_tcp_socket.h>
+
+#include <limits>
 
 namespace {
 constexpr int channelNumber = 1;
@@ -188,7 +192,6 @@ void AmqpConnectionWorker::closeConnection(std::shared_ptr<AmqpOutcome<bool>> ou
 
 void AmqpConnectionWorker::connectWithTries()
 {
-    _interrupted = false;
     for (int attempt = 1;; ++attempt) {
         try {
             connectOnce();
@@ -224,14 +227,9 @@ void AmqpConnectionWorker::connectOnce()
     amqp_socket_t* socket = amqp_tcp_socket_new(_connection);
     if (!socket)
         throw fail(QStringLiteral("cannot create a socket"));
+    amqp_tcp_socket_set_sockfd(
+        socket, openTcpConnection(_settings.host, _settings.port, _settings.operationTimeout, _interrupted));
     timeval timeout = toTimeval(_settings.operationTimeout);
-    const int opened
-        = amqp_socket_open_noblock(socket, _settings.host.toUtf8().constData(), _settings.port, &timeout);
-    if (opened != AMQP_STATUS_OK)
-        throw fail(QStringLiteral("cannot reach %1:%2: %3")
-                       .arg(_settings.host)
-                       .arg(_settings.port)
-                       .arg(libraryErrorText(opened)));
     amqp_set_handshake_timeout(_connection, &timeout);
     amqp_set_rpc_timeout(_connection, &timeout);
 
@@ -367,55 +365,98 @@ void AmqpConnectionWorker::flushDeliveries()
     _deliveries.clear();
 }
 
-// One consume call; true when a message was delivered.
+// Reads the next frame without waiting; true when it was a delivery (kept in _deliveries). The content
+// header tells the body's size before the body is read: a body over the limit is read off the connection
+// frame by frame and dropped, so it never stands in memory whole (the library's own reading holds it
+// whole, and handing it over copied it once more).
 bool AmqpConnectionWorker::deliverNext(const timeval& timeout)
 {
     timeval wait = timeout;
-    amqp_envelope_t envelope;
-    const amqp_rpc_reply_t reply = amqp_consume_message(_connection, &envelope, &wait, 0);
-    if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-        AmqpMessage message;
-        message.body = toByteArray(envelope.message.body);
-        message.consumerTag = toText(envelope.consumer_tag);
-        message.exchange = toText(envelope.exchange);
-        message.routingKey = toText(envelope.routing_key);
-        message.deliveryTag = envelope.delivery_tag;
-        message.redelivered = envelope.redelivered != 0;
-        if (envelope.message.properties._flags & AMQP_BASIC_CONTENT_TYPE_FLAG)
-            message.contentType = toText(envelope.message.properties.content_type);
-        amqp_destroy_envelope(&envelope);
-        if (_bodyReader)
-            message.readAhead = _bodyReader(message.body);
-        _deliveries.append(std::move(message));
-        return true;
+    amqp_frame_t frame;
+    const int status = amqp_simple_wait_frame_noblock(_connection, &frame, &wait);
+    if (status == AMQP_STATUS_TIMEOUT)
+        return false;
+    if (status != AMQP_STATUS_OK) {
+        loseConnection(status);
+        return false;
     }
-    if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION) {
-        if (reply.library_error == AMQP_STATUS_TIMEOUT)
-            return false;
-        if (reply.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
-            handleFrameOutsideDelivery();
-            return false;
-        }
+    if (frame.frame_type != AMQP_FRAME_METHOD || frame.payload.method.id != AMQP_BASIC_DELIVER_METHOD) {
+        handleFrameOutsideDelivery(frame);
+        return false;
     }
-    lose(failureOf(reply, QStringLiteral("consume")));
-    return false;
+    const auto* deliver = static_cast<const amqp_basic_deliver_t*>(frame.payload.method.decoded);
+    AmqpMessage message;
+    message.consumerTag = toText(deliver->consumer_tag);
+    message.exchange = toText(deliver->exchange);
+    message.routingKey = toText(deliver->routing_key);
+    message.deliveryTag = deliver->delivery_tag;
+    message.redelivered = deliver->redelivered != 0;
+    if (!readContent(frame.channel, message))
+        return false;
+    if (message.droppedBodyBytes > 0)
+        emit logLine(QStringLiteral("message of %1 bytes on %2 is over the limit of %3 bytes: dropped unread")
+                         .arg(message.droppedBodyBytes)
+                         .arg(message.consumerTag)
+                         .arg(_settings.maxBodyBytes),
+            true);
+    else if (_bodyReader)
+        message.readAhead = _bodyReader(message.body);
+    _deliveries.append(std::move(message));
+    return true;
+}
+
+// The next frame of the delivery being read on the channel; false (the connection or channel failed
+// meanwhile) when there is none within the operation time-out.
+bool AmqpConnectionWorker::nextContentFrame(amqp_channel_t channel, uint8_t type, amqp_frame_t& frame)
+{
+    timeval wait = toTimeval(_settings.operationTimeout);
+    int status = amqp_simple_wait_frame_noblock(_connection, &frame, &wait);
+    if (status == AMQP_STATUS_OK && frame.channel != channel) {
+        // Only the connection's own methods come in between (the broker closing it).
+        handleFrameOutsideDelivery(frame);
+        return false;
+    }
+    if (status == AMQP_STATUS_OK && frame.frame_type != type)
+        status = AMQP_STATUS_UNEXPECTED_STATE;
+    if (status != AMQP_STATUS_OK) {
+        loseConnection(status);
+        return false;
+    }
+    return true;
+}
+
+// The content header and body frames of the delivery just read; false when they did not come.
+bool AmqpConnectionWorker::readContent(amqp_channel_t channel, AmqpMessage& message)
+{
+    amqp_frame_t frame;
+    if (!nextContentFrame(channel, AMQP_FRAME_HEADER, frame))
+        return false;
+    const auto* properties = static_cast<const amqp_basic_properties_t*>(frame.payload.properties.decoded);
+    if (properties->_flags & AMQP_BASIC_CONTENT_TYPE_FLAG)
+        message.contentType = toText(properties->content_type);
+    const quint64 size = frame.payload.properties.body_size;
+    const bool keep = size <= quint64(_settings.maxBodyBytes);
+    if (keep)
+        message.body.reserve(qsizetype(size));
+    else
+        message.droppedBodyBytes = qint64(std::min<quint64>(size, quint64(std::numeric_limits<qint64>::max())));
+    for (quint64 received = 0; received < size;) {
+        if (!nextContentFrame(channel, AMQP_FRAME_BODY, frame))
+            return false;
+        const amqp_bytes_t& piece = frame.payload.body_fragment;
+        received += piece.len;
+        if (keep)
+            message.body.append(static_cast<const char*>(piece.bytes), qsizetype(piece.len));
+        else
+            amqp_maybe_release_buffers_on_channel(_connection, channel);
+    }
+    return true;
 }
 
 // A frame that is not a delivery: the broker cancelling the consumer or closing the channel or the
 // connection; anything else is of no interest to a consumer with automatic acknowledgement.
-void AmqpConnectionWorker::handleFrameOutsideDelivery()
+void AmqpConnectionWorker::handleFrameOutsideDelivery(const amqp_frame_t& frame)
 {
-    amqp_frame_t frame;
-    timeval wait = noWait;
-    const int status = amqp_simple_wait_frame_noblock(_connection, &frame, &wait);
-    if (status == AMQP_STATUS_TIMEOUT)
-        return;
-    if (status != AMQP_STATUS_OK) {
-        endConsumer();
-        teardown();
-        lose(AmqpException(kindOfLibraryError(status), libraryErrorText(status)));
-        return;
-    }
     if (frame.frame_type != AMQP_FRAME_METHOD)
         return;
     switch (frame.payload.method.id) {
@@ -440,6 +481,13 @@ void AmqpConnectionWorker::handleFrameOutsideDelivery()
     default:
         return;
     }
+}
+
+void AmqpConnectionWorker::loseConnection(int status)
+{
+    endConsumer();
+    teardown();
+    lose(AmqpException(kindOfLibraryError(status), libraryErrorText(status)));
 }
 
 void AmqpConnectionWorker::lose(const AmqpException& error)

@@ -39,8 +39,10 @@ public:
     void closeConnection(std::shared_ptr<AmqpOutcome<bool>> outcome);
     void setBodyReader(AmqpBodyReader reader) { _bodyReader = std::move(reader); }
 
-    // Any thread: cuts short the waits between connection tries (the client is going away).
+    // Any thread: cuts short a connect in progress, its socket connect and the waits between its tries (the
+    // client is closing or going away). A connect asked for afterwards clears it first.
     void interrupt() { _interrupted = true; }
+    void clearInterrupt() { _interrupted = false; }
 
 signals:
     void errorOccurred(const AmqpException& error);
@@ -60,7 +62,11 @@ private:
     void turnAfterCommand();
     void poll();
     bool deliverNext(const timeval& timeout);
-    void handleFrameOutsideDelivery();
+    bool readContent(amqp_channel_t channel, AmqpMessage& message);
+    bool nextContentFrame(amqp_channel_t channel, uint8_t type, amqp_frame_t& frame);
+    void handleFrameOutsideDelivery(const amqp_frame_t& frame);
+    // The connection failed with a library status: the consumer ends, the connection is dropped.
+    void loseConnection(int status);
     void requireOpen(int channel) const;
     void runOperation(const std::function<void()>& work, std::exception_ptr* failure);
     // Sorts a failed reply; a server close is acknowledged and the channel or connection forgotten.

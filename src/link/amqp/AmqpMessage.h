@@ -21,6 +21,9 @@ struct AmqpMessage {
     QString contentType;
     quint64 deliveryTag = 0;
     bool redelivered = false;
+    // The size the broker announced for a body over the client's limit, which was read off the connection
+    // without being kept (body is then empty); 0 for a kept body.
+    qint64 droppedBodyBytes = 0;
     // What the client's body reader made of the body; empty without a reader.
     std::any readAhead;
 

@@ -25,6 +25,9 @@ struct AmqpSettings {
     // The smaller of this and the broker's proposal is used; the connection counts as dead when nothing
     // arrives for two periods (the library's rule), well inside three.
     std::chrono::seconds heartbeat{5};
+    // A delivered body larger than this (as its content header announces it) is read off the connection
+    // in pieces and dropped, never held whole; the message arrives with droppedBodyBytes set.
+    qint64 maxBodyBytes = 1024 * 1024;
     // Socket connect and each request/answer exchange give up after this long.
     std::chrono::milliseconds operationTimeout{10000};
 };

@@ -1,5 +1,6 @@
 // Log shipping against the simulator's Loki push endpoint: the body a Loki server takes, the labels of
-// the moment, the bounded buffer during an outage, the 24-hour cut and the "too far behind" rule.
+// the moment, the bounded buffer during an outage, the 24-hour cut, the "too far behind" rule, refusals
+// that drop their batch, time order and the length cap of lines.
 
 #include "AsyncTest.h"
 #include "Config.h"
@@ -271,6 +272,80 @@ private slots:
         // Everything left is accepted by the next push.
         testsupport::awaitTask(_sender->sendLogs());
         QCOMPARE(pushedMessages(lastStream()), kept);
+        QVERIFY(_sender->bufferedEvents().isEmpty());
+    }
+
+    // A refusal that would come again (too large, out of order, bad credentials) drops its batch with one
+    // line, and the next push goes on; one that may pass later (time-out, too many requests, a server
+    // failure) keeps the batch for the next push.
+    void refusedBatches_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("isDropped");
+        QTest::newRow("413") << 413 << QStringLiteral("request entity too large") << true;
+        QTest::newRow("400 out of order") << 400 << QStringLiteral("entry out of order") << true;
+        QTest::newRow("400 entry too long") << 400 << QStringLiteral("max entry size exceeded") << true;
+        QTest::newRow("401") << 401 << QStringLiteral("Unauthorized") << true;
+        QTest::newRow("408") << 408 << QStringLiteral("request timeout") << false;
+        QTest::newRow("429") << 429 << QStringLiteral("too many requests") << false;
+        QTest::newRow("503") << 503 << QStringLiteral("Service Unavailable") << false;
+    }
+
+    void refusedBatches()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, answer);
+        QFETCH(bool, isDropped);
+        QCOMPARE(_sim.admin("POST", QStringLiteral("/admin/faults"),
+                         QJsonObject{{"path", "/loki/api/v1/push/mobile"}, {"mode", "fail"}, {"count", 1},
+                             {"status", status}, {"body", answer}})
+                     .status,
+            200);
+        logI(QStringLiteral("первое"));
+        logI(QStringLiteral("второе"));
+        testsupport::awaitTask(_sender->sendLogs());
+
+        const QStringList kept = messagesOf(_sender->bufferedEvents());
+        const QString refusal = QStringLiteral("Ошибка отправки логов код(%1) [%2]").arg(status).arg(answer);
+        if (isDropped) {
+            QCOMPARE(kept.size(), 1);
+            QVERIFY2(kept.first().contains(QStringLiteral("Пакет логов отклонён сервером и удалён событий[2] [")
+                         + refusal),
+                qPrintable(kept.first()));
+        } else {
+            QCOMPARE(kept.size(), 3);
+            QVERIFY(kept.at(1).endsWith(QStringLiteral("второе")));
+            QVERIFY(kept.at(2).contains(refusal));
+        }
+        QVERIFY(_sender->isTimerActive());
+
+        logI(QStringLiteral("третье"));
+        testsupport::awaitTask(_sender->sendLogs());
+        const QStringList sent = pushedMessages(lastStream());
+        QCOMPARE(sent.size(), kept.size() + 1);
+        QVERIFY(sent.last().endsWith(QStringLiteral("третье")));
+        QVERIFY(_sender->bufferedEvents().isEmpty());
+    }
+
+    // Lines go out oldest first whatever order they were logged in (a clock set back meanwhile), and a
+    // line too long for the server is cut with its length noted: neither blocks the push.
+    void clockSetBackAndLongLinesStillShip()
+    {
+        const Clock::time_point now = Clock::now();
+        const QString longLine(ServiceLogSender::maxShippedLineChars * 3, QLatin1Char('x'));
+        _sender->addLog(eventAt(now, QStringLiteral("после перевода часов назад")));
+        _sender->addLog(eventAt(now - 1h, QStringLiteral("до перевода")));
+        _sender->addLog(eventAt(now - 30min, longLine));
+        testsupport::awaitTask(_sender->sendLogs());
+
+        const QStringList sent = pushedMessages(lastStream());
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(0), QStringLiteral("до перевода"));
+        QCOMPARE(sent.at(1),
+            longLine.first(ServiceLogSender::maxShippedLineChars)
+                + QStringLiteral("… [%1 chars]").arg(longLine.size()));
+        QCOMPARE(sent.at(2), QStringLiteral("после перевода часов назад"));
         QVERIFY(_sender->bufferedEvents().isEmpty());
     }
 

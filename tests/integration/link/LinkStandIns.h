@@ -48,8 +48,8 @@ public:
             QJsonObject{{QStringLiteral("attributes"), QJsonArray{}}});
         const QByteArray answer = co_await std::move(connect);
         const Json response = Json::parse(answer.begin(), answer.end());
-        QCoro::Task<> listen = ServiceRegistry::instance().get<ServiceRabbit>().startListen(
-            RabbitMQConfig::fromJson(response.at("rabbit_mq_config")));
+        ServiceRabbit& rabbit = listener ? *listener : ServiceRegistry::instance().get<ServiceRabbit>();
+        QCoro::Task<> listen = rabbit.startListen(RabbitMQConfig::fromJson(response.at("rabbit_mq_config")));
         co_await std::move(listen);
     }
 
@@ -69,6 +69,8 @@ public:
 
     int connects = 0;
     int subscribes = 0;
+    // The broker listener that starts listening after a connect; the registered one when none is given.
+    ServiceRabbit* listener = nullptr;
 
 private:
     QCoro::Task<QByteArray> call(QByteArray method, QString path, QJsonObject body)

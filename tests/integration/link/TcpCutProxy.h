@@ -2,7 +2,8 @@
 
 // A TCP proxy on loopback that can stop forwarding without closing anything: both sides of the connections
 // it carries keep them open and hear nothing more, as with a cable pulled out somewhere on the way.
-// Connections made after the cut are carried normally.
+// Connections made after the cut are carried normally. It can also drop its connections at once, as a broker
+// or a firewall that resets them.
 
 #include <QHostAddress>
 #include <QPointer>
@@ -26,6 +27,13 @@ public:
     int connections() const { return _connections; }
     // From now on nothing passes on the present connections, in either direction; sockets stay open.
     void cut() { ++_cuts; }
+    // Resets every present connection on both sides.
+    void drop()
+    {
+        for (const QPointer<QTcpSocket>& socket : std::exchange(_sockets, {}))
+            if (socket)
+                socket->abort();
+    }
 
 private:
     void pair(QTcpSocket* client)
@@ -33,6 +41,7 @@ private:
         ++_connections;
         auto* upstream = new QTcpSocket(client);
         client->setParent(this);
+        _sockets << client << upstream;
         upstream->connectToHost(QHostAddress::LocalHost, _targetPort);
         const int cutsAtStart = _cuts;
         const auto isCut = [this, cutsAtStart] { return _cuts != cutsAtStart; };
@@ -63,6 +72,7 @@ private:
     QTcpServer _server;
     int _cuts = 0;
     int _connections = 0;
+    QList<QPointer<QTcpSocket>> _sockets;
 };
 
 } // namespace testsupport

@@ -12,7 +12,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUuid>
+
+#include <array>
+#include <optional>
 
 using namespace testsupport;
 
@@ -115,6 +119,31 @@ private slots:
         QVERIFY(_admin.deleteQueue(queue));
     }
 
+    // A body over the client's limit, in one frame or in many, is dropped unread and announced by its size;
+    // the messages around it arrive whole and in order.
+    void bodyOverTheLimitIsDroppedUnread()
+    {
+        const QString queue = freshQueue();
+        QVERIFY(_admin.declareQueue(queue));
+        AmqpSettings settings = displaySettings();
+        settings.maxBodyBytes = 200 * 1024;
+        AmqpClient client(settings);
+        QSignalSpy messages(&client, &AmqpClient::messageReceived);
+        awaitTask(startConsuming(client, queue));
+        const QList<qsizetype> sizes{10, 200 * 1024, 200 * 1024 + 1, 10, 1024 * 1024, 10};
+        for (qsizetype size : sizes)
+            QVERIFY(_admin.publish(queue, QByteArray(size, 'x')));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), sizes.size(), 10000);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const auto message = messages.at(i).at(0).value<AmqpMessage>();
+            const bool isOver = sizes.at(i) > settings.maxBodyBytes;
+            QCOMPARE(message.body.size(), isOver ? 0 : sizes.at(i));
+            QCOMPARE(message.droppedBodyBytes, isOver ? sizes.at(i) : 0);
+            QCOMPARE(message.consumerTag, queue);
+        }
+        QVERIFY(_admin.deleteQueue(queue));
+    }
+
     void connectionFailures_data()
     {
         QTest::addColumn<bool>("wrongPassword");
@@ -144,6 +173,54 @@ private slots:
         QVERIFY(clock.elapsed() >= 100);
         // Reported through the operation only: the caller decides what to do.
         QCOMPARE(errors.size(), 0);
+    }
+
+    // A broker host that never answers a connection request (here a listener whose backlog is full, so the
+    // requests are dropped): closing the client cuts the connect short instead of waiting through its tries
+    // and their time-outs (five of ten seconds), and so does destroying it.
+    void closeCutsShortAConnectToAHostThatNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("close") << false;
+        QTest::newRow("destroy") << true;
+    }
+
+    void closeCutsShortAConnectToAHostThatNeverAnswers()
+    {
+        QFETCH(bool, destroy);
+        QTcpServer silent;
+        silent.setListenBacklogSize(0);
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        silent.pauseAccepting();
+        std::array<QTcpSocket, 3> backlog;
+        for (QTcpSocket& filler : backlog)
+            filler.connectToHost(QHostAddress::LocalHost, silent.serverPort());
+        QTRY_VERIFY(backlog[0].state() == QAbstractSocket::ConnectedState);
+
+        AmqpSettings settings = displaySettings(silent.serverPort());
+        settings.connectionTries = 5;
+        settings.waitBetweenTries = std::chrono::milliseconds(1500);
+        auto client = std::make_unique<AmqpClient>(settings);
+        std::optional<AmqpException::Kind> failure;
+        auto opening = [](AmqpClient& c, std::optional<AmqpException::Kind>& kind) -> QCoro::Task<> {
+            try {
+                co_await c.openChannel();
+            } catch (const AmqpException& error) {
+                kind = error.kind();
+            }
+        }(*client, failure);
+        QTest::qWait(500);
+        QVERIFY2(!failure, "the host was meant to leave the connect unanswered");
+
+        if (destroy) {
+            QElapsedTimer clock;
+            clock.start();
+            client.reset();
+            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        } else {
+            awaitTask(client->close(), std::chrono::seconds(3));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(failure, std::optional(AmqpException::Kind::ConnectionFailed), 3000);
     }
 
     void missingQueueIsAChannelError()

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QUuid>
 
 using namespace testsupport;
@@ -24,12 +25,31 @@ ServiceRabbit& rabbit()
     return ServiceRegistry::instance().get<ServiceRabbit>();
 }
 
-// The display's connections on the broker (rabbitmqctl: seconds).
-int displayConnections()
+// The terminal session of the simulator, except that it names a queue nobody made: every connect reaches
+// the broker, and every consumer set-up fails on the missing queue.
+class MissingQueueSession : public TerminalLinkSession {
+public:
+    explicit MissingQueueSession(std::shared_ptr<SimTerminalSession> session) : _session(std::move(session)) {}
+
+    QString terminalId() const override
+    {
+        return isQueueMissing ? QStringLiteral("missing-") + _session->terminalId() : _session->terminalId();
+    }
+    QCoro::Task<> sendConnectForRecovery() override { return _session->sendConnectForRecovery(); }
+    QCoro::Task<> sendSubscribeForRecovery() override { return _session->sendSubscribeForRecovery(); }
+
+    bool isQueueMissing = true;
+
+private:
+    std::shared_ptr<SimTerminalSession> _session;
+};
+
+// A port on loopback where nobody listens.
+quint16 closedPort()
 {
-    const QString listing = TestBroker::ctl(
-        {QStringLiteral("list_connections"), QStringLiteral("user"), QStringLiteral("--silent")});
-    return int(listing.split(QLatin1Char('\n')).filter(QString::fromLatin1(TestBroker::displayUser)).size());
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
 }
 } // namespace
 
@@ -40,13 +60,8 @@ private slots:
     void initTestCase()
     {
         QString why;
-        if (!TestBroker::isRunning(&why))
-            QFAIL(qPrintable(why));
-        SimulatorProcess::Options options;
-        options.tls = false;
-        options.broker = true;
-        _sim = std::make_unique<SimulatorProcess>(options);
-        QVERIFY2(_sim->start(&why), qPrintable(why));
+        _sim = startedOnTestBroker(&why);
+        QVERIFY2(_sim, qPrintable(why));
         QVERIFY(_admin.connect());
     }
 
@@ -59,6 +74,7 @@ private slots:
         timings.consumerSetupDelay = std::chrono::milliseconds(200);
         timings.recoverAfterDisconnect = std::chrono::milliseconds(200);
         timings.recoverBackoffStep = std::chrono::milliseconds(250);
+        timings.recoverJitter = 0; // the waits below are checked to the step
         registry.registerInstance(std::make_shared<LinkTimings>(timings));
         _terminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         _session = std::make_shared<SimTerminalSession>(*_sim, _terminalId);
@@ -206,6 +222,86 @@ private slots:
         QCOMPARE(_admin.consumerCount(queue()), 1);
     }
 
+    // A lasting fault: the broker refuses connections, or the display's queue is missing (each connect
+    // succeeds, each consumer set-up fails). One recovery series runs: the connects the simulator sees
+    // are spaced by the back-off, 2, 4, 8, 16... steps each moved by at most a fifth, and not by the
+    // failures each connect brings; once the fault is gone the link comes back and the series starts over.
+    void backOffHoldsThroughALastingFault_data()
+    {
+        QTest::addColumn<bool>("isQueueMissing");
+        QTest::newRow("broker port closed") << false;
+        QTest::newRow("queue missing") << true;
+    }
+
+    void backOffHoldsThroughALastingFault()
+    {
+        QFETCH(bool, isQueueMissing);
+        LinkTimings timings;
+        timings.amqpConnectTryWait = std::chrono::milliseconds(50);
+        timings.consumerSetupDelay = std::chrono::milliseconds(100);
+        timings.recoverAfterDisconnect = std::chrono::milliseconds(200);
+        timings.recoverBackoffStep = std::chrono::milliseconds(100);
+        ServiceRegistry::instance().registerInstance(std::make_shared<LinkTimings>(timings));
+        auto session = std::make_shared<MissingQueueSession>(_session);
+        session->isQueueMissing = isQueueMissing;
+        ServiceRegistry::instance().registerInstance<TerminalLinkSession>(session);
+        if (!isQueueMissing)
+            _sim->admin("PUT", QStringLiteral("/admin/broker"),
+                QJsonObject{{QStringLiteral("port"), QString::number(closedPort())}});
+
+        [[maybe_unused]] auto running = rabbit().recoverConnection();
+        QTest::qWait(9000);
+        const QList<qint64> connects = connectTimes();
+        // 0, then 2, 4, 8, 16 and 32 steps later: the sixth retry comes after the window.
+        QVERIFY2(connects.size() >= 4 && connects.size() <= 6, qPrintable(QString::number(connects.size())));
+        for (qsizetype i = 1; i < connects.size(); ++i) {
+            const qint64 wait = ServiceRabbit::recoverRetrySteps(int(i - 1)) * 100;
+            QVERIFY2(connects.at(i) - connects.at(i - 1) >= wait * 8 / 10,
+                qPrintable(QStringLiteral("retry %1 after %2 ms, back-off %3 ms")
+                        .arg(i)
+                        .arg(connects.at(i) - connects.at(i - 1))
+                        .arg(wait)));
+        }
+        QCOMPARE(rabbit().recoverAttempt(), int(connects.size()));
+        QVERIFY(!rabbit().isConnected());
+
+        session->isQueueMissing = false;
+        _sim->admin("PUT", QStringLiteral("/admin/broker"),
+            QJsonObject{{QStringLiteral("port"), QString::number(TestBroker::port())}});
+        QTRY_VERIFY_WITH_TIMEOUT(rabbit().isConnected() && !rabbit().isRecovering(), 20000);
+        QCOMPARE(rabbit().recoverAttempt(), 0);
+        QCOMPARE(_admin.consumerCount(queue()), 1);
+        QCOMPARE(TestBroker::displayConnections(), 1);
+    }
+
+    // The connection fails while the consumer set-up waits for its delay: that set-up does nothing when
+    // its time comes (no second broker connect, nothing marked connected); the recovery brings the one
+    // consumer.
+    void setUpOfAFailedConnectDoesNothing()
+    {
+        LinkTimings timings;
+        timings.consumerSetupDelay = std::chrono::milliseconds(1000);
+        // Longer than the set-up delay: the stale set-up's time comes before the recovery's.
+        timings.recoverAfterDisconnect = std::chrono::milliseconds(1500);
+        timings.recoverBackoffStep = std::chrono::milliseconds(250);
+        timings.recoverJitter = 0;
+        ServiceRegistry::instance().registerInstance(std::make_shared<LinkTimings>(timings));
+        TcpCutProxy proxy(quint16(TestBroker::port()));
+        _sim->admin("PUT", QStringLiteral("/admin/broker"),
+            QJsonObject{{QStringLiteral("port"), QString::number(proxy.port())}});
+
+        [[maybe_unused]] auto starting = _session->sendConnectForRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(rabbit().amqpService() && rabbit().amqpService()->channel(), 10000);
+        proxy.drop();
+        QTRY_VERIFY_WITH_TIMEOUT(_session->connects == 2 && rabbit().isConnected(), 20000);
+        QTest::qWait(1500);
+        QCOMPARE(_health->connected, 1);
+        QCOMPARE(_session->connects, 2);
+        QVERIFY(rabbit().isConnected());
+        QCOMPARE(_admin.consumerCount(queue()), 1);
+        QCOMPARE(proxy.connections(), 2);
+    }
+
     void recoversFromBrokerFaults_data()
     {
         QTest::addColumn<QString>("fault");
@@ -266,12 +362,27 @@ private slots:
             QJsonObject{{QStringLiteral("terminal_id"), _terminalId}});
         QTRY_COMPARE_WITH_TIMEOUT(_handler->bodies.size(), before + 1, 10000);
         if (fault != QLatin1String("cut"))
-            QCOMPARE(displayConnections(), 1);
+            QCOMPARE(TestBroker::displayConnections(), 1);
         QTest::qWait(500);
         QCOMPARE(_handler->bodies.size(), before + 1);
     }
 
 private:
+    // When the simulator received this display's connect requests, in ms since the first.
+    QList<qint64> connectTimes()
+    {
+        QList<qint64> times;
+        const QJsonArray requests = _sim->requests(
+            QStringLiteral("/api/v1/terminals/%1/components/*/connect").arg(_terminalId), "PUT");
+        for (const QJsonValue& request : requests)
+            times.append(QDateTime::fromString(request.toObject().value(QStringLiteral("received_at")).toString(),
+                Qt::ISODateWithMs)
+                             .toMSecsSinceEpoch());
+        for (qsizetype i = times.size() - 1; i >= 0; --i)
+            times[i] -= times.first();
+        return times;
+    }
+
     QString queue() const { return _terminalId + QStringLiteral("-guest-screen-app"); }
 
     std::unique_ptr<SimulatorProcess> _sim;

@@ -55,6 +55,8 @@ public:
     QCoro::Task<> showErrorRetry(QString details) override
     {
         shown.append(details);
+        if (fails)
+            throw std::runtime_error("the alert cannot be shown");
         auto open = std::make_shared<QPromise<void>>();
         open->start();
         close = [open] { open->finish(); };
@@ -63,6 +65,7 @@ public:
     }
 
     bool hasContext = true;
+    bool fails = false;
     QStringList shown;
     std::function<void()> close;
 };
@@ -112,6 +115,22 @@ class TestTerminalSession : public QObject {
     void setSubscribeMode(const QJsonObject& mode)
     {
         QCOMPARE(_sim->admin("PUT", "/admin/pos/subscribe", mode).status, 200);
+    }
+
+    // A connected display whose subscription loop fails at every pass and shows the alert at once; the
+    // alert is prepared before the loop starts.
+    void startFailingLoopWithTheAlertDue(const std::function<void(RecordingAlert&)>& prepareAlert)
+    {
+        registerServices(LinkTimings{.subscriptionPeriod = 50ms,
+            .subscriptionRetry = 100ms,
+            .subscriptionAlertAfter = 0ms,
+            .taskPollInterval = 50ms,
+            .taskPollDeadline = 300ms});
+        prepareAlert(*_alert);
+        pair();
+        awaitTask(terminals().sendConnect(false, false));
+        setSubscribeMode({{"mode", "fail"}, {"delay_ms", 0}});
+        terminals().startSubscriptionTimer();
     }
 
 private slots:
@@ -510,19 +529,45 @@ private slots:
 
     void loopWithoutAlertContextRetriesLater()
     {
-        registerServices(LinkTimings{.subscriptionPeriod = 50ms,
-            .subscriptionRetry = 100ms,
-            .subscriptionAlertAfter = 0ms,
-            .taskPollInterval = 50ms,
-            .taskPollDeadline = 300ms});
-        _alert->hasContext = false;
-        pair();
-        awaitTask(terminals().sendConnect(false, false));
-        setSubscribeMode({{"mode", "fail"}, {"delay_ms", 0}});
-        terminals().startSubscriptionTimer();
+        startFailingLoopWithTheAlertDue([](RecordingAlert& alert) { alert.hasContext = false; });
         QTRY_VERIFY_WITH_TIMEOUT(
             _log->lines.filter("Не удалось показать popup: отсутствует контекст").size() >= 2, 5000);
         QVERIFY(_alert->shown.isEmpty());
+    }
+
+    // An alert that cannot be shown ends that pass of the loop, not the loop: it retries as usual and
+    // tries the alert again.
+    void loopGoesOnWhenTheAlertCannotBeShown()
+    {
+        startFailingLoopWithTheAlertDue([](RecordingAlert& alert) { alert.fails = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(_alert->shown.size() >= 2, 5000);
+        QVERIFY(_log->contains("Subscription loop pass failed"));
+        QVERIFY(!terminals().isErrorPopupShown());
+        QVERIFY(terminals().isSubscriptionTimerActive());
+    }
+
+    // A validation that throws (here: the health monitor cannot be made) still releases the guard that
+    // makes callers share one validation: the next one runs instead of waiting for ever.
+    void failedValidationReleasesItsGuard()
+    {
+        QVERIFY(!ServiceRegistry::instance().isCreated<ServiceConnectionHealth>());
+        ServiceRegistry::instance().registerLazySingleton<ServiceConnectionHealth>(
+            []() -> std::shared_ptr<ServiceConnectionHealth> {
+                throw std::runtime_error("no health monitor");
+            });
+        pair();
+        awaitTask(terminals().sendConnect(false, false));
+        _sim->admin("POST", "/admin/faults", QJsonObject{{"path", tasksPattern}, {"mode", "fail"}, {"status", 500}});
+        for (int validation = 1; validation <= 2; ++validation) {
+            try {
+                awaitTask(terminals().sendPing(), 10s);
+                QFAIL("the validation was meant to fail");
+            } catch (const std::runtime_error& error) {
+                QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("no health monitor"));
+            }
+        }
+        QCOMPARE(_log->lines.filter("PingValidationWorker старт").size(), 2);
+        QVERIFY(!_log->contains("sendPing: воркер валидации уже выполняется"));
     }
 
     void loopStopsWithoutConnectData()

@@ -301,6 +301,49 @@ private slots:
         QCOMPARE(later.requests.size(), keptForNextStart ? 1 : 0);
     }
 
+    // A report the service did not take is sent again while the display runs, each wait twice the one
+    // before up to the limit, and leaves the queue once delivered; then the retries stop.
+    void undeliveredReportIsRetriedWhileRunning()
+    {
+        using namespace std::chrono_literals;
+        EnvelopeReceiver receiver;
+        receiver.status = QHttpServerResponse::StatusCode::ServiceUnavailable;
+        ServiceCrashReporter reporter({.dsn = receiver.dsn(), .retryFirst = 100ms, .retryMax = 200ms});
+        reporter.captureEvent("lost on the way", CrashReporter::Level::Error);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.requests.size(), 4, 10000);
+        QCOMPARE(CrashReportQueue().pending().size(), 1);
+        for (const ReceivedRequest& request : std::as_const(receiver.requests))
+            QCOMPARE(text(parseEnvelope(request.body).event["message"]["formatted"]), "lost on the way");
+
+        receiver.status = QHttpServerResponse::StatusCode::Ok;
+        QTRY_VERIFY_WITH_TIMEOUT(CrashReportQueue().pending().isEmpty(), 5000);
+        const qsizetype sent = receiver.requests.size();
+        QTest::qWait(500);
+        QCOMPARE(receiver.requests.size(), sent);
+        QVERIFY(!reporter.isRetryScheduled());
+    }
+
+    // The same report again within the repeat window is counted, not sent; the first one after the window
+    // goes out with the count. Other reports are not held back meanwhile.
+    void repeatedReportIsCountedNotSent()
+    {
+        using namespace std::chrono_literals;
+        EnvelopeReceiver receiver;
+        ServiceCrashReporter reporter({.dsn = receiver.dsn(), .repeatWindow = 400ms});
+        for (int i = 0; i < 5; ++i)
+            reporter.captureException("TimeoutError", "the terminals service does not answer");
+        reporter.captureException("TimeoutError", "the broker does not answer");
+        QTRY_COMPARE(receiver.requests.size(), 2);
+        QTest::qWait(500);
+        reporter.captureException("TimeoutError", "the terminals service does not answer");
+        QTRY_COMPARE(receiver.requests.size(), 3);
+        const Envelope first = parseEnvelope(receiver.requests[0].body);
+        const Envelope again = parseEnvelope(receiver.requests[2].body);
+        QVERIFY(!first.event["extra"].contains("repeats_since_last_report"));
+        QCOMPARE(again.event["extra"]["repeats_since_last_report"].get<int>(), 4);
+        QTRY_VERIFY(CrashReportQueue().pending().isEmpty());
+    }
+
     void queueIsBoundedInCountAndSize()
     {
         QTemporaryDir dir;
