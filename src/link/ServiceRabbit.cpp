@@ -293,16 +293,27 @@ void ServiceRabbit::_onConsumerEnded()
     logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
     if (auto* health = _health())
         health->markRabbitDisconnected();
-    _isConnected = false;
+    _loseLink();
     [[maybe_unused]] auto running = recoverConnection();
+}
+
+bool ServiceRabbit::_loseLink()
+{
+    const bool wasConnected = _isConnected;
+    _isConnected = false;
+    if (wasConnected)
+        logI(QStringLiteral("Отключено от AMQP сервера. ") + _clientAndChannel());
+    return wasConnected;
 }
 
 void ServiceRabbit::onError(const AmqpException& exception)
 {
     logE(QStringLiteral("An error occurred: %1 %2").arg(exception.toString(), _clientAndChannel()));
-    if (auto* health = _health())
+    auto* health = _health();
+    if (health)
         health->markRabbitError(exception.toString());
-    _isConnected = false;
+    if (_loseLink() && health)
+        health->markRabbitDisconnected();
     _scheduleRecoverFromDisconnect();
 }
 

@@ -84,6 +84,10 @@ private:
     TerminalLinkSession* _session() const;
     BusMessageHandler* _handler() const;
     BrokerHealthMarks* _health() const;
+    // Marks the link down; the loss of a working link is told once ("Отключено от AMQP сервера."), by
+    // whichever comes first, the client's error or the consumer's end (the client no longer reconnects
+    // by itself, whose reconnect used to tell it). True when the link was up.
+    bool _loseLink();
     void _forgetPrevCreatedAt() const;
     QString _queueName() const;
 
