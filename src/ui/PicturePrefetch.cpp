@@ -10,6 +10,19 @@ void PicturePrefetch::setAddresses(const QStringList& addresses)
     if (addresses == _addresses)
         return;
     _addresses = addresses;
+    if (_complete)
+        fetchNewAddresses();
+    emit addressesChanged();
+}
+
+void PicturePrefetch::componentComplete()
+{
+    _complete = true;
+    fetchNewAddresses();
+}
+
+void PicturePrefetch::fetchNewAddresses()
+{
     const QSet<QString> listed(_addresses.cbegin(), _addresses.cend());
     _started.intersect(listed); // an address that comes back later is fetched again
     for (const QString& address : std::as_const(_addresses)) {
@@ -19,7 +32,6 @@ void PicturePrefetch::setAddresses(const QStringList& addresses)
         _started.insert(address);
         [[maybe_unused]] auto running = fetch(address);
     }
-    emit addressesChanged();
 }
 
 void PicturePrefetch::setDishPhotos(bool dishPhotos)
