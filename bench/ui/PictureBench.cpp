@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ImageCacheManager.h"
+#include "PeakMemory.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
 #include "ThirtyLineOrder.h"
@@ -17,8 +18,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,19 +126,13 @@ AppContext orderWithBanners(const QStringList& banners)
     return order;
 }
 
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 } // namespace
 
 void measurePictureMemory(QQuickWindow* window, int banners, int greetings)
 {
     const QStringList greetingPictures = cachedPictures(QStringLiteral("greeting"), greetings, {3840, 2160});
     const QStringList bannerPictures = cachedPictures(QStringLiteral("banner"), banners, {3000, 3000});
-    const long before = peakMemoryKiB();
+    const long before = benchsupport::peakMemoryKiB();
 
     AppContext idle;
     idle.greetingPromoImages = greetingPictures;
@@ -147,7 +140,7 @@ void measurePictureMemory(QQuickWindow* window, int banners, int greetings)
     service<ServiceAppContext>().setContext(idle);
     QTest::qWait(pageDwellMs);
     visitEveryPage(window, "WidgetIdle_pages", greetings);
-    const long afterIdle = peakMemoryKiB();
+    const long afterIdle = benchsupport::peakMemoryKiB();
 
     service<ServiceAppContext>().setContext(orderWithBanners(bannerPictures));
     QTest::qWait(pageDwellMs);
@@ -155,7 +148,7 @@ void measurePictureMemory(QQuickWindow* window, int banners, int greetings)
 
     std::printf(
         "pictures banners=%d greetings=%d peak_rss_kib_before=%ld peak_rss_kib_idle=%ld peak_rss_kib=%ld\n",
-        banners, greetings, before, afterIdle, peakMemoryKiB());
+        banners, greetings, before, afterIdle, benchsupport::peakMemoryKiB());
 }
 
 void measureFramesWhilePicturesArrive(QQuickWindow* window, int banners, int seconds)

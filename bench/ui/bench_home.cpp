@@ -23,6 +23,7 @@
 #include "AppContext.h"
 #include "AsyncTest.h"
 #include "Config.h"
+#include "PeakMemory.h"
 #include "PictureBench.h"
 #include "ServiceAppContext.h"
 #include "ServiceRegistry.h"
@@ -40,7 +41,6 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -198,13 +198,6 @@ double msSinceProcessStart()
     return t0 > 0 ? static_cast<double>(now - t0) / 1e6 : -1;
 }
 
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 QQuickWindow* startHome()
 {
     qputenv("GUEST_SCREEN_WINDOW_SIZE", "1024x768");
@@ -266,8 +259,8 @@ void printFirstFrame(QQuickWindow* window, const char* what)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, qApp,
         [what] {
-            std::printf(
-                "%s first_frame_ms=%.1f peak_rss_kib=%ld\n", what, msSinceProcessStart(), peakMemoryKiB());
+            std::printf("%s first_frame_ms=%.1f peak_rss_kib=%ld\n", what, msSinceProcessStart(),
+                benchsupport::peakMemoryKiB());
             std::fflush(stdout);
             QCoreApplication::quit();
         },
